@@ -1,0 +1,75 @@
+#include "core/app_paths.h"
+#include "core/main_window.h"
+#include "core/message.h"
+#include "core/message_box.h"
+#include "core/single_instance.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+class PrintingMessageHandler final : public msg::MessageHandler
+{
+public:
+    int show(const msg::Message& m) override
+    {
+        QString text = m.text;
+        text.replace(u'\r', u'\n');
+        std::fputs(text.toUtf8().constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        return msg::defaultResult(m.buttons, m.defaultButton);
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("コルベナ(KV7)"));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
+
+    // Japanese captions for Qt's own dialogs and context menus.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    // KORVENA_AUTO_ANSWER=1 prints each message on standard output and answers it with its default
+    // button instead of showing it: for scripted runs of the program.
+    WindowMessageHandler windowMessages;
+    PrintingMessageHandler printedMessages;
+    if (qEnvironmentVariableIsSet("KORVENA_AUTO_ANSWER"))
+        msg::installHandler(&printedMessages);
+    else
+        msg::installHandler(&windowMessages);
+
+    SingleInstance instance;
+    if (!instance.tryLock()) {
+        msg::showMessage(QStringLiteral("コルベナは起動しています。"), msg::Custom, msg::Ok, msg::DefOk);
+        msg::installHandler(nullptr);
+        return 0;
+    }
+
+    const QString exeDir = QApplication::applicationDirPath();
+    StartupPaths paths;
+    paths.documentsDir = app_paths::documentsDir();
+    paths.systemDir = app_paths::systemDirFor(exeDir);
+    paths.dataRoot = app_paths::dataRoot(QApplication::arguments(), exeDir, paths.documentsDir);
+
+    int rc = 0;
+    {
+        TForm1 form(paths);
+        form.show();
+        rc = QApplication::exec();
+    }
+    msg::installHandler(nullptr);
+    return rc;
+}

@@ -1,0 +1,486 @@
+#include "core/main_window.h"
+
+#include "core/file_utils.h"
+#include "core/message.h"
+#include "core/message_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+const QString kSampleBig = QStringLiteral("鳥類");
+const QString kSampleMid = QStringLiteral("サンプル");
+const QString kSampleSmall = QStringLiteral("十姉妹サンプル");
+
+} // namespace
+
+TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent), m_paths(paths)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("個体マスター"));
+    createWidgets();
+    createCommands();
+
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setInterval(300);
+    connect(m_closeTimer, &QTimer::timeout, this, &TForm1::onCloseTimer);
+    m_closeTimer->start();
+
+    startUp();
+}
+
+TForm1::~TForm1() = default;
+
+int TForm1::rowHeightFor(const QString& fontName, int fontSize)
+{
+    int base = 18;
+    if (fontSize >= 14)
+        base = 28;
+    else if (fontSize == 13)
+        base = 26;
+    else if (fontSize == 12)
+        base = 24;
+    else if (fontSize == 11)
+        base = 22;
+    else if (fontSize == 10)
+        base = 20;
+    return base + (fontName == QStringLiteral("メイリオ") ? 3 : 2);
+}
+
+void TForm1::createWidgets()
+{
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("ExtGrid1"));
+    m_table->setMouseTracking(true);
+    m_table->viewport()->setMouseTracking(true);
+    m_table->viewport()->installEventFilter(this);
+    setCentralWidget(m_table);
+
+    m_classBar = new QToolBar(QStringLiteral("分類"), this);
+    m_classBar->setObjectName(QStringLiteral("classBar"));
+    m_classBar->setMovable(false);
+    auto makeBox = [this](const char* name, const QString& hint, int width) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setToolTip(hint);
+        box->setMinimumWidth(width);
+        m_classBar->addWidget(box);
+        return box;
+    };
+    ClassComboBox = makeBox("ClassComboBox", QStringLiteral("大分類"), 140);
+    midClassComboBox = makeBox("midClassComboBox", QStringLiteral("繁殖分類（中分類）"), 180);
+    TitleComboBox = makeBox("TitleComboBox", QStringLiteral("繁殖種類（小分類）"), 220);
+    auto* spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_classBar->addWidget(spacer);
+    m_maxPanel = new QLabel(QStringLiteral("Max 0"), this);
+    m_maxPanel->setObjectName(QStringLiteral("maxPanel"));
+    m_maxPanel->setFrameShape(QFrame::Panel);
+    m_maxPanel->setFrameShadow(QFrame::Sunken);
+    m_maxPanel->setMinimumWidth(90);
+    m_maxPanel->setAlignment(Qt::AlignCenter);
+    m_classBar->addWidget(m_maxPanel);
+
+    m_modePanel = new QLabel(QStringLiteral("挿入"), this);
+    m_modePanel->setObjectName(QStringLiteral("modePanel"));
+    m_modePanel->setMinimumWidth(50);
+    m_modePanel->setAlignment(Qt::AlignCenter);
+    m_statusPanel = new QLabel(this);
+    m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
+    statusBar()->addWidget(m_modePanel);
+    statusBar()->addWidget(m_statusPanel, 1);
+}
+
+void TForm1::createCommands()
+{
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    m_fileMenu->setObjectName(QStringLiteral("File1"));
+
+    FileSave = new QAction(QStringLiteral("ファイル保存(&S)"), this);
+    FileSave->setObjectName(QStringLiteral("FileSave"));
+    FileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    FileSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    FileSave->setToolTip(QStringLiteral("ファイル保存"));
+    connect(FileSave, &QAction::triggered, this, &TForm1::FileSaveClick);
+
+    m_restoreMenu = new QMenu(QStringLiteral("システム復元"), this);
+    m_restoreMenu->setObjectName(QStringLiteral("SystemRestore"));
+    for (int i = 0; i < 5; ++i) {
+        auto* a = m_restoreMenu->addAction(QString());
+        a->setObjectName(QStringLiteral("Restore%1").arg(i + 1));
+        // Restoring comes with the backup feature; until then the items only carry their captions.
+        a->setEnabled(false);
+        restoreActions.append(a);
+    }
+
+    notSaveClose = new QAction(QStringLiteral("強制終了"), this);
+    notSaveClose->setObjectName(QStringLiteral("notSaveClose"));
+    connect(notSaveClose, &QAction::triggered, this, &TForm1::notSaveCloseClick);
+
+    Exit1 = new QAction(QStringLiteral("終了(&X)"), this);
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+
+    m_fileMenu->addAction(FileSave);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addMenu(m_restoreMenu);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(notSaveClose);
+    m_fileMenu->addAction(Exit1);
+
+    m_toolBar = new QToolBar(QStringLiteral("ツールバー"), this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->addAction(FileSave);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_classBar);
+}
+
+void TForm1::showInfoMessages(const QStringList& messages)
+{
+    for (const QString& m : messages)
+        msg::showMessage(m, msg::Information, msg::Ok, msg::DefOk);
+}
+
+void TForm1::startUp()
+{
+    // Step order matters: later steps read what earlier ones set.
+    instKind = 0;
+    mStart = true;
+    save1On = 0;
+    instError = false;
+    systemEror = false;
+    markedRow = -1;
+    markedColumn = -1;
+    undoIndex = 0;
+
+    const QString root = m_paths.dataRoot;
+    QDir().mkpath(root);
+
+    if (!file_utils::exists(m_paths.systemDir + QStringLiteral("/instDmy.txt")) &&
+        !file_utils::exists(root + QStringLiteral("/petKind"))) {
+        msg::showMessage(root + QStringLiteral("/petKind が見つかりません。インストールが間違っています。"), msg::Warning,
+                         msg::Ok, msg::DefOk);
+        instError = true;
+        return;
+    }
+
+    m_helpFile = m_paths.systemDir + QStringLiteral("/help/index.html");
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    memoryBoxOn = false;
+
+    QDir().mkpath(root + QStringLiteral("/tempBox"));
+
+    showInfoMessages(readPetCom(root, pet, font().family(), font().pointSize()));
+
+    if (pet.backupFolder == QStringLiteral("non")) {
+        pet.backupFolder = m_paths.documentsDir + QStringLiteral("/PetKV7Backup");
+        QDir().mkpath(pet.backupFolder);
+    }
+
+    for (int i = 0; i < restoreActions.size() && i < int(pet.restoreCaptions.size()); ++i)
+        restoreActions[i]->setText(pet.restoreCaptions[size_t(i)]);
+    QFont f = font();
+    if (!pet.fontName.isEmpty())
+        f.setFamily(pet.fontName);
+    if (pet.fontSize > 0)
+        f.setPointSize(pet.fontSize);
+    setFont(f);
+
+    updateCheck();
+
+    // The class boxes are filled from the kind file and the class index of the open classes.
+    // (Reading them comes with the class hierarchy.)
+
+    pet.rowHeight = rowHeightFor(pet.fontName, pet.fontSize);
+    m_table->verticalHeader()->setDefaultSectionSize(pet.rowHeight);
+
+    m_modePanel->setText(QStringLiteral("挿入"));
+
+    if (instKind != 1)
+        showInfoMessages(readSubCom(root, pet, sub));
+
+    if (sub.mainWindow.width > 0)
+        setGeometry(sub.mainWindow.left, sub.mainWindow.top, sub.mainWindow.width, sub.mainWindow.height);
+    if (flagAt(pet.stateFlags, 4) == u'1')
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    showInfoMessages(readMinCom(root, pet, sub, min));
+}
+
+void TForm1::updateCheck()
+{
+    const QString marker = file_utils::resolvePath(m_paths.systemDir + QStringLiteral("/instDmy.txt"));
+    if (!QFileInfo::exists(marker))
+        return;
+    QFile::remove(marker);
+    instKind = 2;
+
+    if (pet.masterPath.isEmpty()) {
+        // A data root that was never set up gets the first-run setup here (instKind 1 when confirmed).
+    } else if (pet.dataVersion < 263) {
+        replaceSample();
+    }
+
+    const QString sys = m_paths.systemDir;
+    const QString readme = file_utils::resolvePath(sys + QStringLiteral("/Readme.txt"));
+    if (QFileInfo::exists(readme)) {
+        const auto r = safe_write::copyFile(readme, file_utils::resolvePath(m_paths.dataRoot + QStringLiteral("/Readme.txt")));
+        if (!r)
+            msg::showMessage(readme + QStringLiteral(": ") + r.error, msg::Warning, msg::Ok, msg::DefOk);
+    }
+    const QStringList delivered = {
+        QStringLiteral("十姉妹サンプル.csv"), QStringLiteral("columList.ini"), QStringLiteral("pColumList.ini"),
+        QStringLiteral("subcom.ini"),        QStringLiteral("minCom.ini"),    QStringLiteral("Pair.idx"),
+        QStringLiteral("サンプル.idx"),      QStringLiteral("CageCom.ini"),   QStringLiteral("xColumList.ini"),
+        QStringLiteral("pEditList.ini"),     QStringLiteral("*.Txt"),         QStringLiteral("*.jpg")};
+    for (const QString& name : delivered) {
+        const QString error = file_utils::deleteMatchingFiles(sys + u'/' + name);
+        if (!error.isEmpty()) {
+            msg::showMessage(error, msg::Warning, msg::Ok, msg::DefOk);
+            break;
+        }
+    }
+
+    setFlag(pet.optionFlags, 7, u'1');
+    setFlag(pet.optionFlags, 8, u'1');
+    pet.rowColors[0] = 16768956;
+    pet.rowColors[1] = 13092807;
+    // The run ends right after an update: keep what the update changed.
+    pet.dataVersion = kRunningVersion;
+    showInfoMessages(writePetCom(m_paths.dataRoot, pet));
+}
+
+void TForm1::replaceSample()
+{
+    const QString root = m_paths.dataRoot;
+    const QString sys = m_paths.systemDir;
+    const QString mid = root + u'/' + kSampleBig + u'/' + kSampleMid;
+    const QString small = mid + u'/' + kSampleSmall;
+    QString error = file_utils::deleteFolderTree(mid);
+    if (error.isEmpty() && !QDir().mkpath(small))
+        error = small + QStringLiteral(": ") + QStringLiteral("ホルダが作成できません。");
+
+    auto copy = [&](const QString& name, const QString& target) {
+        if (!error.isEmpty())
+            return;
+        const QString from = file_utils::resolvePath(sys + u'/' + name);
+        if (!QFileInfo::exists(from))
+            return;
+        const auto r = safe_write::copyFile(from, file_utils::resolvePath(target));
+        if (!r)
+            error = from + QStringLiteral(": ") + r.error;
+    };
+    copy(kSampleSmall + QStringLiteral(".csv"), mid + u'/' + kSampleSmall + QStringLiteral(".csv"));
+    for (const char* name : {"columList.ini", "minCom.ini", "Pair.idx", "xColumList.ini", "pEditList.ini"})
+        copy(QString::fromLatin1(name), small + u'/' + QString::fromLatin1(name));
+    copy(QStringLiteral("pColumList.ini"), mid + QStringLiteral("/pColumList.ini"));
+    copy(QStringLiteral("サンプル.idx"), mid + QStringLiteral("/サンプル.idx"));
+    if (error.isEmpty()) {
+        error = file_utils::copyMatchingFiles(sys + QStringLiteral("/*.txt"), small);
+        if (error.isEmpty())
+            QFile::remove(file_utils::resolvePath(small + QStringLiteral("/Readme.txt")));
+    }
+    copy(QStringLiteral("cageCom.ini"), small + QStringLiteral("/cageCom.ini"));
+    if (error.isEmpty())
+        error = file_utils::copyMatchingFiles(sys + QStringLiteral("/*.jpg"), mid);
+
+    if (!error.isEmpty())
+        msg::showMessage(error, msg::Warning, msg::Ok, msg::DefOk);
+    else
+        msg::showMessage(QStringLiteral("サンプルが新しくなりました。"), msg::Information, msg::Ok, msg::DefOk);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (!instError)
+        formShow();
+    QTimer::singleShot(0, this, &TForm1::formActivate);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shown)
+        formActivate();
+}
+
+void TForm1::formShow()
+{
+    if (auto* h = dynamic_cast<WindowMessageHandler*>(msg::handler()))
+        h->setMoveMouseToDefault(flagAt(pet.stateFlags, 3) == u'0');
+    // The column file, the class index and the master are read here once the master table exists.
+    m_table->verticalHeader()->setDefaultSectionSize(pet.rowHeight);
+}
+
+void TForm1::formActivate()
+{
+    if (!mStart || instError)
+        return;
+    if (sub.mainWindow.width > 0) {
+        if (!isMaximized())
+            setGeometry(sub.mainWindow.left, sub.mainWindow.top, sub.mainWindow.width, sub.mainWindow.height);
+    } else if (QScreen* s = screen()) {
+        const QRect g = s->availableGeometry();
+        setGeometry(g.left(), g.top(), g.width(), g.height() - 40);
+    }
+
+    pet.dataVersion = kRunningVersion;
+    setMaxPanel();
+
+    m_dirPath = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
+
+    mStart = false;
+    if (instKind == 0 && flagAt(min.minFlags, 1) < u'3')
+        msg::showMessage(QStringLiteral("データ変換のためペアリング記録を行って下さい。"), msg::Information, msg::Ok,
+                         msg::DefOk);
+    if (instKind == 1 || instKind == 2) {
+        msg::showMessage(QStringLiteral("インストールは終わりました。\rコルベナを一旦終了します。"), msg::Information,
+                         msg::Ok, msg::DefOk);
+        instError = true;
+    }
+    m_statusPanel->setText(QStringLiteral("手入力後はEnterキーで決定して下さい。"));
+}
+
+void TForm1::setMaxPanel()
+{
+    m_maxPanel->setText(QStringLiteral("Max ") + QString::number(maxMline));
+}
+
+void TForm1::onCloseTimer()
+{
+    if (instError && !m_closing)
+        close();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::MouseMove)
+        tableMouseMove();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::tableMouseMove()
+{
+    if (systemEror) {
+        close();
+        return;
+    }
+    if (save1On == 3) {
+        // A change that must be saved before anything else (a column added at start-up): save and end.
+        close();
+    }
+}
+
+void TForm1::FileSaveClick()
+{
+    // The master and its column file are validated and written here once the master table exists.
+    writeSettingsOnClose();
+}
+
+void TForm1::notSaveCloseClick()
+{
+    if (msg::showMessage(QStringLiteral("保存無しで終了します。"), msg::Confirmation, msg::Ok | msg::Cancel,
+                         msg::DefCancel) != msg::ResultOk)
+        return;
+    save1On = 0;
+    close();
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::storeWindowGeometry()
+{
+    setFlag(pet.stateFlags, 4, u'0');
+    if (isMaximized()) {
+        setFlag(pet.stateFlags, 4, u'1');
+        const QRect g = geometry();
+        sub.mainWindow = Rect{0, 0, g.width() - 10, g.height() - 20};
+    } else {
+        const QRect g = geometry();
+        sub.mainWindow = Rect{g.left(), g.top(), g.width(), g.height()};
+    }
+}
+
+void TForm1::writeSettingsOnClose()
+{
+    const QString root = m_paths.dataRoot;
+    setFlag(pet.optionFlags, 6, memoryBoxOn ? u'1' : u'0');
+    pet.dataVersion = kRunningVersion;
+    // The boxes name the open classes once they are filled; an empty box keeps the stored name.
+    if (!ClassComboBox->currentText().isEmpty())
+        pet.bigClassName = ClassComboBox->currentText();
+    if (!midClassComboBox->currentText().isEmpty())
+        pet.midClassName = midClassComboBox->currentText();
+    if (!TitleComboBox->currentText().isEmpty())
+        pet.smallClassName = TitleComboBox->currentText();
+    for (int i = 0; i < restoreActions.size() && i < int(pet.restoreCaptions.size()); ++i)
+        pet.restoreCaptions[size_t(i)] = restoreActions[i]->text();
+    QStringList messages = writePetCom(root, pet);
+    if (!TitleComboBox->currentText().isEmpty())
+        sub.smallClassName = TitleComboBox->currentText();
+    messages += writeSubCom(root, pet, sub);
+    messages += writeMinCom(root, pet, sub, min);
+    showInfoMessages(messages);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (instError) {
+        m_closing = true;
+        event->accept();
+        return;
+    }
+    const bool shuttingDown = qApp->isSavingSession();
+    if (petRestore)
+        save1On = 0;
+    if (save1On > 0) {
+        int answer = msg::ResultYes;
+        if (save1On == 1 && !shuttingDown)
+            answer = msg::showMessage(QStringLiteral("個体マスターが変更されています。\r保存しますか？"), msg::Confirmation,
+                                      msg::Yes | msg::No | msg::Cancel, msg::DefYes);
+        if (answer == msg::ResultCancel) {
+            event->ignore();
+            return;
+        }
+        // Yes: the master is validated and saved here once the master table exists; a failure keeps
+        // the window open.
+    }
+    storeWindowGeometry();
+    if (!petRestore)
+        writeSettingsOnClose();
+
+    const QDir temp(m_paths.dataRoot + QStringLiteral("/tempBox"));
+    for (const QFileInfo& f : temp.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(f.absoluteFilePath());
+    m_closing = true;
+    event->accept();
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/settings_files.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTableView;
+class QTimer;
+class QToolBar;
+
+// Where this run finds the program's files and the user's data.
+struct StartupPaths
+{
+    QString systemDir;
+    QString dataRoot;
+    QString documentsDir;
+};
+
+// The main window, "個体マスター". It owns the three settings records and the run state, and every
+// other window reaches the open class through it.
+//
+// Life: constructed (data root checked, settings read, update check) → shown (tables loaded) → first
+// activation (placed, upgrades, start-up messages) → running → close query → closed. A fatal start-up
+// (instError) closes through the 300 ms timer.
+class TForm1 final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(const StartupPaths& paths, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Run state.
+    int instKind = 0;         // 0 normal, 2 update found, 1 first-run setup done in this run
+    bool instError = false;   // fatal start-up condition: close at the next timer tick
+    bool systemEror = false;  // fatal condition after start: close at the next mouse movement
+    bool mStart = true;       // until the first activation was handled
+    int save1On = 0;          // 0 saved, 1 changed (ask), 3 changed (save without asking, then close)
+    bool petRestore = false;  // a system restore just replaced the data: save nothing on exit
+    bool MovingStop = false;  // set while a class is being opened
+    int maxMline = 0;         // last master row with an individual code
+    QString masterFnum = QStringLiteral("1");
+    bool familyflg = false;
+    bool memoryBoxOn = false; // the memory box switch (saved into optionFlags on exit)
+    int markedRow = -1;
+    int markedColumn = -1;
+    int undoIndex = 0;
+
+    PetComSettings pet;
+    SubComSettings sub;
+    MinComSettings min;
+
+    const QString& systemDir() const { return m_paths.systemDir; }
+    const QString& dataRoot() const { return m_paths.dataRoot; }
+    const QString& documentsDir() const { return m_paths.documentsDir; }
+    QString helpFile() const { return m_helpFile; }
+    // <root>/<big>/<mid>/<small> of the open small class.
+    QString dirPath() const { return m_dirPath; }
+
+    QComboBox* ClassComboBox = nullptr;
+    QComboBox* midClassComboBox = nullptr;
+    QComboBox* TitleComboBox = nullptr;
+
+    QAction* FileSave = nullptr;
+    QAction* notSaveClose = nullptr;
+    QAction* Exit1 = nullptr;
+    QList<QAction*> restoreActions; // the five system-restore menu items
+
+    QLabel* maxPanel() const { return m_maxPanel; }
+    QLabel* modePanel() const { return m_modePanel; }
+    QLabel* statusPanel() const { return m_statusPanel; }
+    QTableView* table() const { return m_table; }
+    QTimer* closeTimer() const { return m_closeTimer; }
+
+    // Row height in pixels for a font, as the tables use it.
+    static int rowHeightFor(const QString& fontName, int fontSize);
+
+    // Commands.
+    void FileSaveClick();
+    void notSaveCloseClick();
+    void Exit1Click();
+
+    // Writes the settings files as the close does (dataVersion, class names, window state).
+    void writeSettingsOnClose();
+
+    // Shows the messages one by one (information icon, OK).
+    static void showInfoMessages(const QStringList& messages);
+
+    // Runs the first-activation steps now (normally run right after the window is first shown).
+    void formActivate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createWidgets();
+    void createCommands();
+    void startUp();
+    void updateCheck();
+    void replaceSample();
+    void formShow();
+    void setMaxPanel();
+    void tableMouseMove();
+    void onCloseTimer();
+    void storeWindowGeometry();
+
+    StartupPaths m_paths;
+    QString m_helpFile;
+    QString m_dirPath;
+    bool m_shown = false;
+    bool m_closing = false;
+
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_restoreMenu = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QToolBar* m_classBar = nullptr;
+    QLabel* m_maxPanel = nullptr;
+    QLabel* m_modePanel = nullptr;
+    QLabel* m_statusPanel = nullptr;
+    QTableView* m_table = nullptr;
+    QTimer* m_closeTimer = nullptr;
+};

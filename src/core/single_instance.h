@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+// Only one copy of the program runs at a time. The lock lives in the user's runtime folder and is
+// released when the process ends, also after a crash.
+class SingleInstance final
+{
+public:
+    // Lock file named after the program's instance name, in the runtime folder (XDG_RUNTIME_DIR).
+    static QString lockPath();
+
+    // Takes the lock; false when another running copy holds it.
+    bool tryLock();
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+};

@@ -1,0 +1,73 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs the program itself: only one copy may run at a time, and a killed copy does not block the next.
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QProcess* start(QObject* parent)
+    {
+        auto* p = new QProcess(parent);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KORVENA_AUTO_ANSWER"), QStringLiteral("1"));
+        env.remove(QStringLiteral("KORVENA_DATA_ROOT"));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(KORVENA_BINARY),
+                 {QStringLiteral("--data-root"), m_dir.filePath(QStringLiteral("data"))});
+        return p;
+    }
+
+    bool lockTaken() const { return QFile::exists(m_dir.filePath(QStringLiteral("run/myKorvener.lock"))); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir().mkpath(m_dir.filePath(QStringLiteral("data/PetKind")));
+        QDir().mkpath(m_dir.filePath(QStringLiteral("home")));
+        QDir().mkpath(m_dir.filePath(QStringLiteral("run")));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void secondStartIsRefused()
+    {
+        QProcess* first = start(this);
+        QVERIFY(first->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lockTaken(), 20000);
+        QTest::qWait(500);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        QProcess* second = start(this);
+        QVERIFY(second->waitForFinished(20000));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(second->readAllStandardOutput()).trimmed(), QStringLiteral("コルベナは起動しています。"));
+        QCOMPARE(first->state(), QProcess::Running);
+
+        // A killed copy leaves its lock behind; the next start takes it over.
+        first->kill();
+        QVERIFY(first->waitForFinished(10000));
+        QVERIFY(lockTaken());
+        QProcess* third = start(this);
+        QVERIFY(third->waitForStarted());
+        QVERIFY(!third->waitForFinished(3000));
+        QVERIFY(!QString::fromUtf8(third->readAllStandardOutput()).contains(QStringLiteral("起動しています")));
+        third->kill();
+        third->waitForFinished(10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "test_single_instance.moc"
