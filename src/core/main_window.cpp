@@ -3,6 +3,7 @@
 #include "core/file_utils.h"
 #include "core/message.h"
 #include "core/message_box.h"
+#include "core/safe_write.h"
 
 #include <QAction>
 #include <QApplication>

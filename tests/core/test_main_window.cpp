@@ -76,7 +76,8 @@ private slots:
             QCOMPARE(form.pet.backupFolder, fx.paths.documentsDir + QStringLiteral("/PetKV7Backup"));
             QVERIFY(QFileInfo(form.pet.backupFolder).isDir());
             QVERIFY(QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/subCom.ini"))));
-            QVERIFY(QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/minCom.ini"))));
+            // No small class is open in a new mid class yet, so it has no minCom.ini.
+            QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/minCom.ini"))));
             QCOMPARE(form.restoreActions.size(), 5);
             QCOMPARE(form.restoreActions[0]->text(), QStringLiteral("前回分を復元"));
             QCOMPARE(form.restoreActions[4]->text(), QStringLiteral("復元無し"));
