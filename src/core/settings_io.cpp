@@ -103,3 +103,11 @@ QString formatReal(double value)
 }
 
 } // namespace settings_io
+
+bool settings_io::Reader::atEnd() const
+{
+    for (qsizetype i = m_line; i < m_lines.size(); ++i)
+        if (!m_lines[i].trimmed().isEmpty())
+            return false;
+    return true;
+}

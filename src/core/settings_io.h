@@ -25,6 +25,9 @@ public:
     // False once a token was not a number; the values read after it are meaningless.
     bool ok() const { return m_ok; }
 
+    // True when only blank lines (or none) are left.
+    bool atEnd() const;
+
 private:
     QString nextToken();
 

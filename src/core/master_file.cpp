@@ -1,0 +1,333 @@
+#include "core/master_file.h"
+
+#include "core/cp932_codec.h"
+#include "core/dates.h"
+#include "core/file_utils.h"
+#include "core/line_codec.h"
+#include "core/safe_write.h"
+#include "core/settings_io.h"
+#include "core/text_file.h"
+#include "grid/cell_table.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+const std::array<QString, 25>& masterKinds()
+{
+    static const std::array<QString, 25> kinds{
+        QStringLiteral("whin"), QStringLiteral("wcod"), QStringLiteral("wsex"), QStringLiteral("wgek"),
+        QStringLiteral("wymd"), QStringLiteral("wbra"), QStringLiteral("whei"), QStringLiteral("wwe1"),
+        QStringLiteral("wwe2"), QStringLiteral("wcl1"), QStringLiteral("wcl2"), QStringLiteral("wrnk"),
+        QStringLiteral("wimg"), QStringLiteral("wmco"), QStringLiteral("wpco"), QStringLiteral("wfco"),
+        QStringLiteral("wbik"), QStringLiteral("whis"), QStringLiteral("wksk"), QStringLiteral("wkmd"),
+        QStringLiteral("wkkg"), QStringLiteral("whsk"), QStringLiteral("whmd"), QStringLiteral("whkg"),
+        QStringLiteral("wnrb")};
+    return kinds;
+}
+
+int ColumnPositions::of(const QString& kind) const
+{
+    const auto& kinds = masterKinds();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] == kind)
+            return pos[i];
+    return -1;
+}
+
+ColumnPositions findColumnPositions(const ColumnDefs& columns)
+{
+    ColumnPositions p;
+    const auto& kinds = masterKinds();
+    for (int c = 1; c < columns.size(); ++c)
+        for (size_t k = 0; k < kinds.size(); ++k)
+            if (columns[c].kind == kinds[k]) {
+                if (p.pos[k] < 0)
+                    p.pos[k] = c;
+                break;
+            }
+    return p;
+}
+
+int scaledWidth(int width96, double dpi)
+{
+    return int(std::lround(width96 * dpi / 96.0));
+}
+
+namespace {
+
+struct DefaultColumn
+{
+    const char* kind;
+    const char* caption; // UTF-8
+    int width;
+    bool fullWidth;
+    bool memoryBox;
+    bool numeric;
+    bool comma;
+    bool date;
+};
+
+// Kind, caption, width at 96 dpi, full-width input, memory box, numeric, thousands separators, date.
+constexpr DefaultColumn kDefaults[] = {
+    {"wnum", " No", 46, true, false, false, false, false},
+    {"whin", "品種名", 160, true, true, false, false, false},
+    {"wcod", "個体コード", 90, false, false, false, false, false},
+    {"wsex", "性別", 46, true, true, false, false, false},
+    {"wgek", "出生地", 91, true, true, false, false, false},
+    {"wymd", "生年月日", 90, false, false, false, false, true},
+    {"wbra", "兄弟数", 43, false, false, true, false, false},
+    {"whei", "体長", 67, false, false, true, false, false},
+    {"wwe1", "初期体重", 67, false, false, true, false, false},
+    {"wwe2", "現在体重", 67, false, false, true, false, false},
+    {"wcl1", "色１", 90, true, true, false, false, false},
+    {"wcl2", "色２", 90, true, true, false, false, false},
+    {"wrnk", "ランク", 46, false, true, false, false, false},
+    {"wimg", "画像", 100, false, false, false, false, false},
+    {"wmco", "自ﾍﾟｱｺｰﾄﾞ", 90, false, false, false, false, false},
+    {"wpco", "親ﾍﾟｱｺｰﾄﾞ", 90, false, false, false, false, false},
+    {"wfco", "兄弟ｺｰﾄﾞ", 90, false, false, false, false, false},
+    {"wbik", "備考", 190, true, true, false, false, false},
+    {"whis", "病歴", 190, true, true, false, false, false},
+    {"wksk", "購入先", 190, true, true, false, false, false},
+    {"wkmd", "購入年月日", 90, false, false, false, false, true},
+    {"wkkg", "購入金額", 91, false, false, true, true, false},
+    {"whsk", "販売先", 190, true, true, false, false, false},
+    {"whmd", "販売日", 91, false, false, false, false, true},
+    {"whkg", "販売金額", 90, false, false, true, true, false},
+    {"wnrb", "並び順", 46, false, false, true, false, false},
+};
+
+QString columnReadError()
+{
+    return QStringLiteral("カラムデータ読込に失敗しました。マシンを再起動してからもう一度トライして下さい。");
+}
+
+// The first character of a text line as a digit, 0 when it is not one (old column files).
+int firstDigitOf(const QString& text)
+{
+    return !text.isEmpty() && text[0] >= u'0' && text[0] <= u'9' ? text[0].unicode() - u'0' : 0;
+}
+
+} // namespace
+
+ColumnDefs buildDefaultColumns(double dpi)
+{
+    ColumnDefs columns;
+    int c = 0;
+    for (const DefaultColumn& d : kDefaults) {
+        ColumnDef def;
+        def.width = scaledWidth(d.width, dpi);
+        def.kind = QString::fromLatin1(d.kind);
+        def.caption = QString::fromUtf8(d.caption);
+        def.inputWidth = d.fullWidth ? 1 : 0;
+        def.memoryBox = d.memoryBox ? 1 : 0;
+        def.numeric = d.numeric ? c : 0;
+        def.comma = d.comma ? c : 0;
+        def.dateCell = d.date ? 1 : 0;
+        columns.append(def);
+        ++c;
+    }
+    return columns;
+}
+
+bool ensureOrderColumn(ColumnDefs& columns, double dpi)
+{
+    if (findColumnPositions(columns).wnrb() >= 1)
+        return false;
+    ColumnDef def;
+    def.width = scaledWidth(56, dpi);
+    def.kind = QStringLiteral("wnrb");
+    def.caption = QStringLiteral("並び順");
+    def.print = QStringLiteral("0");
+    def.numeric = int(columns.size());
+    columns.append(def);
+    return true;
+}
+
+ColumnFileResult readColumnFile(const QString& smallFile, const QString& midFile, double dpi)
+{
+    ColumnFileResult result;
+    const QString small = file_utils::resolvePath(smallFile);
+    const QString mid = file_utils::resolvePath(midFile);
+    const bool haveSmall = QFileInfo(small).isFile();
+    if (!haveSmall && !QFileInfo(mid).isFile()) {
+        result.columns = buildDefaultColumns(dpi);
+        result.defaults = true;
+        return result;
+    }
+    result.fromMidClass = !haveSmall;
+    const auto read = text_file::readLines(haveSmall ? small : mid);
+    if (!read.ok) {
+        result.rc = 1;
+        result.message = columnReadError();
+        return result;
+    }
+    QStringList lines = read.lines;
+    const bool newFormat = !lines.isEmpty() && lines.first().contains(QStringLiteral("Ver"));
+    if (newFormat)
+        lines.removeFirst();
+    settings_io::Reader in(lines);
+    while (!in.atEnd()) {
+        ColumnDef d;
+        d.width = in.readText().trimmed().toInt();
+        d.kind = in.readText();
+        d.caption = in.readText();
+        d.print = in.readText();
+        d.colour = in.readText();
+        d.colour2 = in.readText();
+        if (newFormat) {
+            d.dateCell = in.readInt();
+            d.inputWidth = in.readInt();
+        } else {
+            d.dateCell = firstDigitOf(in.readText());
+            d.inputWidth = firstDigitOf(in.readText());
+        }
+        d.comma = in.readInt();
+        d.decimals = in.readInt();
+        d.minus = in.readInt();
+        d.numeric = in.readInt();
+        d.showZero = in.readInt();
+        d.memoryBox = in.readInt();
+        if (newFormat)
+            d.saleDate = in.readInt();
+        if (!in.ok()) {
+            result.rc = 1;
+            result.message = columnReadError();
+            result.columns.clear();
+            return result;
+        }
+        result.columns.append(d);
+    }
+    if (result.columns.isEmpty()) { // an empty file describes no table: use the defaults
+        result.columns = buildDefaultColumns(dpi);
+        result.defaults = true;
+    }
+    return result;
+}
+
+QString writeColumnFile(const QString& path, const ColumnDefs& columns, int dataVersion)
+{
+    settings_io::Writer out;
+    out.writeText(QStringLiteral("Ver") + QString::number(dataVersion));
+    for (const ColumnDef& d : columns) {
+        out.writeText(QString::number(d.width));
+        out.writeText(d.kind);
+        out.writeText(d.caption);
+        out.writeText(d.print);
+        out.writeText(d.colour);
+        out.writeText(d.colour2);
+        for (int v : {d.dateCell, d.inputWidth, d.comma, d.decimals, d.minus, d.numeric, d.showZero, d.memoryBox,
+                      d.saleDate})
+            out.writeInt(v);
+    }
+    if (!text_file::writeLines(path, out.lines()))
+        return QStringLiteral("カラムデータ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
+    return {};
+}
+
+int countMaxMline(const CellTable& table, int codeColumn)
+{
+    if (codeColumn < 1)
+        return 0;
+    for (int r = table.rows() - 1; r >= 1; --r)
+        if (!table.cell(r, codeColumn).isEmpty())
+            return r;
+    return 0;
+}
+
+MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMode, CellTable& table)
+{
+    MasterLoad result;
+    const int columnCount = int(columns.size());
+    const ColumnPositions pos = findColumnPositions(columns);
+    QFile f(file_utils::resolvePath(path));
+    if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
+        if (table.columns() != columnCount)
+            table.setColumnCount(columnCount);
+        if (table.rows() < 2)
+            table.setRowCount(7);
+        table.clearData();
+        return result;
+    }
+    result.found = true;
+    const QStringList lines = text_file::splitLines(f.readAll());
+
+    QList<QStringList> rows;
+    rows.reserve(lines.size());
+    const int code = pos.wcod();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringList cells = line_codec::splitCells(lines[i]);
+        if (i > 0) {
+            if (cells.isEmpty())
+                cells.append(QString());
+            cells[0] = QString::number(i);
+            if (code > 0 && code < cells.size()) {
+                const QString& c = cells[code];
+                if (!c.isEmpty()) {
+                    result.maxMline = int(i);
+                    if (c.contains(QStringLiteral("PX")))
+                        result.simulationMark = true;
+                }
+            }
+        }
+        rows.append(std::move(cells));
+    }
+    table.reset(rows, columnCount);
+
+    // A date column written in the other form (a class switched outside this program) is converted.
+    for (int c = 1; c < columnCount; ++c) {
+        if (columns[c].dateCell != 1)
+            continue;
+        QString first;
+        for (int r = 1; r < table.rows() && first.isEmpty(); ++r)
+            first = table.cell(r, c);
+        if (first.isEmpty())
+            continue;
+        const int year = dates::leadingYear(first);
+        if (dateMode == 0 && year >= 1 && year <= 1900) {
+            dates::columnToWestern(table, c);
+            result.converted = true;
+        } else if (dateMode == 1 && year > 1900) {
+            dates::columnToEra(table, c);
+            result.converted = true;
+        }
+    }
+
+    if (table.rows() < 2) {
+        table.setRowCount(7);
+        table.clearData();
+    }
+    // Counted after the conversion above, which adds the letters; without any birth date there is
+    // nothing that lacks its letter.
+    int eraRows = 0;
+    bool birthDates = false;
+    const int birth = pos.wymd();
+    if (dateMode == 1 && birth > 0) {
+        for (int r = 1; r < table.rows(); ++r) {
+            const QString b = table.cell(r, birth);
+            birthDates = birthDates || !b.isEmpty();
+            if (b.startsWith(u'R') || b.startsWith(u'H'))
+                ++eraRows;
+        }
+    }
+    if (dateMode == 1 && birthDates && eraRows == 0)
+        result.messages.append(
+            QStringLiteral("和暦の先頭に記号が付いていません。\r【変更．．．和暦の先頭文字を変更】を行って下さい。"));
+    return result;
+}
+
+QString writeMasterFile(const QString& path, const CellTable& table)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(table.rows()) * table.columns() * 8);
+    for (int r = 0; r < table.rows(); ++r) {
+        qsizetype bad = -1;
+        const QString line = line_codec::joinCells(table.row(r));
+        if (!cp932::encode(line, bytes, &bad))
+            return QStringLiteral("%1行目の「%2」は保存できない文字です。").arg(r).arg(line.mid(bad, 1));
+        bytes.append("\r\n", 2);
+    }
+    const auto res = safe_write::writeFile(file_utils::resolvePath(path), bytes);
+    return res ? QString() : res.error;
+}

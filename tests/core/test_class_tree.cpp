@@ -1,0 +1,197 @@
+#include "core/class_tree.h"
+#include "core/safe_write.h"
+#include "test_support.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace test_support;
+
+class TestClassTree : public QObject
+{
+    Q_OBJECT
+
+    QString writeKind(const QTemporaryDir& dir, const QString& file, const QStringList& lines)
+    {
+        const QString path = dir.filePath(QStringLiteral("PetKind/") + file);
+        writeBytes(path, sjis(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        return path;
+    }
+
+private slots:
+    void bigClassesAreFixed()
+    {
+        QCOMPARE(bigClasses().size(), size_t(9));
+        QCOMPARE(bigClasses()[6].name, QStringLiteral("鳥類"));
+        QCOMPARE(bigClasses()[6].kindFile, QStringLiteral("PetKind/Bird.Text"));
+        QCOMPARE(bigClasses()[6].codeLetter, u'B');
+        QCOMPARE(bigClasses()[4].name, QStringLiteral("爬虫類・両生類"));
+        QCOMPARE(bigClasses()[7].liveBearing, 1);
+        QCOMPARE(bigClassIndexOf(QStringLiteral("その他")), 8);
+        QCOMPARE(bigClassIndexOf(QStringLiteral("x")), -1);
+    }
+
+    void missingKindFileOffersUnregistered()
+    {
+        QTemporaryDir dir;
+        PetComSettings pet;
+        pet.bigClassName = QStringLiteral("犬");
+        const KindData kind = ReadKindData(dir.path(), pet, true);
+        QCOMPARE(kind.midNames, QStringList{QStringLiteral("未登録")});
+        QCOMPARE(kind.lineCount, 0);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("犬/未登録"))).isDir());
+    }
+
+    void kindFileWithoutRegisteredLines()
+    {
+        QTemporaryDir dir;
+        writeKind(dir, QStringLiteral("Bird.Text"), {QStringLiteral("1,フィンチ,BA,,"), QStringLiteral("2,インコ,BB,未,")});
+        PetComSettings pet;
+        const KindData kind = ReadKindData(dir.path(), pet, false);
+        QCOMPARE(kind.midNames, QStringList{QStringLiteral("未登録")});
+        QCOMPARE(kind.lineCount, 2);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("鳥類/未登録"))).isDir());
+    }
+
+    void startUpMarksTheOpenMidClass()
+    {
+        QTemporaryDir dir;
+        const QString path = writeKind(dir, QStringLiteral("Bird.Text"),
+                                       {QStringLiteral("#1,インコ,BA,済,"), QStringLiteral("2,保留,BC,,"),
+                                        QStringLiteral("3,フィンチ,BB,済,")});
+        PetComSettings pet; // midClassName フィンチ
+        pet.midClassIndex = 1;
+        KindData kind = ReadKindData(dir.path(), pet, true);
+        QCOMPARE(kind.midNames, (QStringList{QStringLiteral("インコ"), QStringLiteral("フィンチ")}));
+        QCOMPARE(kind.midClassList, (QStringList{QStringLiteral("BA"), QStringLiteral("BB")}));
+        QCOMPARE(kind.kindList.size(), 3);
+        QCOMPARE(kind.kindList[2], QStringLiteral("#3,フィンチ,BB,済,"));
+        QCOMPARE(kind.selected, 1);
+        QCOMPARE(writeKindFile(dir.path(), pet, kind), QString());
+        QCOMPARE(readBytes(path), sjis(QStringLiteral("1,インコ,BA,済,\r\n2,保留,BC,,\r\n#3,フィンチ,BB,済,\r\n")));
+    }
+
+    void changedBigClassFindsTheMarkedLine()
+    {
+        QTemporaryDir dir;
+        writeKind(dir, QStringLiteral("Fish.Text"),
+                  {QStringLiteral("1,錦鯉,FA,済,"), QStringLiteral("2,保留,FB,,"), QStringLiteral("#3,メダカ,FC,済,")});
+        PetComSettings pet;
+        pet.bigClassName = QStringLiteral("魚類");
+        pet.midClassName = QStringLiteral("錦鯉");
+        const KindData kind = ReadKindData(dir.path(), pet, false);
+        QCOMPARE(kind.selected, 1);
+        QCOMPARE(pet.midClassIndex, 1);
+        QCOMPARE(pet.bigClassIndex, 0);
+    }
+
+    void sampleFoundWithoutMark()
+    {
+        QTemporaryDir dir;
+        writeKind(dir, QStringLiteral("Bird.Text"), {QStringLiteral("#1,フィンチ,BB,済,"), QStringLiteral("2,サンプル,BA,済,")});
+        PetComSettings pet;
+        pet.midClassName = QStringLiteral("サンプル");
+        pet.midClassIndex = 0;
+        const KindData kind = ReadKindData(dir.path(), pet, false);
+        // The sample is found by its name even though another line carries the mark.
+        QCOMPARE(pet.midClassIndex, 1);
+        QCOMPARE(kind.selected, 1);
+    }
+
+    void oneLineKindFileKeepsItsMark()
+    {
+        QTemporaryDir dir;
+        const QString path = writeKind(dir, QStringLiteral("Bird.Text"), {QStringLiteral("#1,インコ,BA,済,")});
+        PetComSettings pet;
+        pet.midClassName = QStringLiteral("インコ");
+        KindData kind = ReadKindData(dir.path(), pet, true);
+        QCOMPARE(writeKindFile(dir.path(), pet, kind), QString());
+        QCOMPARE(readBytes(path), sjis(QStringLiteral("#1,インコ,BA,済,\r\n")));
+    }
+
+    void failedKindWriteIsReported()
+    {
+        QTemporaryDir dir;
+        const QString path = writeKind(dir, QStringLiteral("Bird.Text"), {QStringLiteral("1,フィンチ,BB,済,")});
+        PetComSettings pet;
+        KindData kind = ReadKindData(dir.path(), pet, true);
+        safe_write::setFault(safe_write::Fault::Write);
+        const QString message = writeKindFile(dir.path(), pet, kind);
+        safe_write::setFault(safe_write::Fault::None);
+        QCOMPARE(message, QStringLiteral("中分類データ保存に失敗しました。"));
+        QCOMPARE(readBytes(path), sjis(QStringLiteral("1,フィンチ,BB,済,\r\n")));
+    }
+
+    void classIndex_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("masterFnum");
+        QTest::addColumn<int>("selected");
+        const QString header = QStringLiteral(" No,         種 別, 分類ｺｰﾄﾞ, 年月日, 行数, fNo,\r\n");
+        QTest::newRow("two classes, second selected")
+            << header + QStringLiteral("  1,十姉妹,BA1,2024.01.01,済,1,\r\n  2,文鳥,BA2,2024.01.02,済,3,\r\n") << 1
+            << QStringList{QStringLiteral("十姉妹"), QStringLiteral("文鳥")} << QStringLiteral("3") << 1;
+        QTest::newRow("five cells end the list")
+            << header + QStringLiteral("  1,十姉妹,BA1,2024.01.01,済,1,\r\n  2,文鳥,BA2,2024.01.02,済\r\n  3,x,BA3,d,済,4,\r\n")
+            << 1 << QStringList{QStringLiteral("十姉妹"), QStringLiteral("文鳥")} << QStringLiteral("1") << 1;
+        QTest::newRow("empty names skipped")
+            << header + QStringLiteral("  1,,BA1,,,,\r\n  2,文鳥,BA2,d,済,7,\r\n") << 0 << QStringList{QStringLiteral("文鳥")}
+            << QStringLiteral("7") << 0;
+        QTest::newRow("position beyond the list")
+            << header + QStringLiteral("  1,十姉妹,BA1,d,済,5,\r\n") << 4 << QStringList{QStringLiteral("十姉妹")}
+            << QStringLiteral("5") << 0;
+        QTest::newRow("header only") << header << 0 << QStringList{QStringLiteral("無題")} << QStringLiteral("1") << 0;
+    }
+
+    void classIndex()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, position);
+        QFETCH(QStringList, names);
+        QFETCH(QString, masterFnum);
+        QFETCH(int, selected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("フィンチ.idx"));
+        QVERIFY(writeBytes(path, sjis(content)));
+        const ClassIndex index = readClassIndex(path, position);
+        QCOMPARE(index.names, names);
+        QCOMPARE(index.masterFnum, masterFnum);
+        QCOMPARE(index.selected, selected);
+        const ClassIndex missing = readClassIndex(dir.filePath(QStringLiteral("none.idx")), 0);
+        QCOMPARE(missing.names, QStringList{QStringLiteral("無題")});
+        QCOMPARE(missing.count, 0);
+    }
+
+    void createsAMissingClassIndex()
+    {
+        QTemporaryDir dir;
+        PetComSettings pet;
+        const QString path = dir.filePath(QStringLiteral("フィンチ.idx"));
+        QCOMPARE(createClassIndex(path, QStringLiteral("BB"), pet, 0, QDate(2024, 12, 31)), QString());
+        QCOMPARE(readBytes(path), sjis(QStringLiteral(" No,         種 別, 分類ｺｰﾄﾞ, 年月日, 行数, fNo,\r\n"
+                                                      "  1,無題,BB0,2025.01.01,0,1,\r\n")));
+        QCOMPARE(createClassIndex(path, QStringLiteral("BB"), pet, 1, QDate(2024, 6, 1)), QString());
+        QVERIFY(readBytes(path).endsWith(sjis(QStringLiteral("  1,無題,BB0,06.06.02,0,1,\r\n"))));
+        const ClassIndex index = readClassIndex(path, 0);
+        QCOMPARE(index.names, QStringList{QStringLiteral("無題")});
+        QCOMPARE(index.masterFnum, QStringLiteral("1"));
+    }
+
+    void storedWindowsPathsAreMapped()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(localDataPath(QStringLiteral("C:\\Users\\a\\Documents\\Korvening\\魚類\\その他\\その他.idx"), dir.path()),
+                 dir.path() + QStringLiteral("/魚類/その他/その他.idx"));
+        QCOMPARE(localDataPath(QString(), dir.path()), QString());
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("鳥類/x.csv")), "x"));
+        QCOMPARE(localDataPath(dir.filePath(QStringLiteral("鳥類/x.csv")), QStringLiteral("/elsewhere")),
+                 dir.filePath(QStringLiteral("鳥類/x.csv")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClassTree)
+#include "test_class_tree.moc"
