@@ -4,6 +4,7 @@
 #include "core/message.h"
 #include "core/message_box.h"
 #include "core/safe_write.h"
+#include "grid/ext_grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,8 +19,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QDate>
 #include <QStatusBar>
-#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 
@@ -66,12 +68,13 @@ int TForm1::rowHeightFor(const QString& fontName, int fontSize)
 
 void TForm1::createWidgets()
 {
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("ExtGrid1"));
-    m_table->setMouseTracking(true);
-    m_table->viewport()->setMouseTracking(true);
-    m_table->viewport()->installEventFilter(this);
-    setCentralWidget(m_table);
+    ExtGrid1 = new TExtGrid(this);
+    ExtGrid1->setObjectName(QStringLiteral("ExtGrid1"));
+    ExtGrid1->setMouseTracking(true);
+    ExtGrid1->viewport()->setMouseTracking(true);
+    ExtGrid1->viewport()->installEventFilter(this);
+    ExtGrid1->setTable(&master);
+    setCentralWidget(ExtGrid1);
 
     m_classBar = new QToolBar(QStringLiteral("分類"), this);
     m_classBar->setObjectName(QStringLiteral("classBar"));
@@ -130,6 +133,10 @@ void TForm1::createCommands()
         restoreActions.append(a);
     }
 
+    GridInit = new QAction(QStringLiteral("表を初期値に戻す"), this);
+    GridInit->setObjectName(QStringLiteral("GridInit"));
+    connect(GridInit, &QAction::triggered, this, &TForm1::GridInitClick);
+
     notSaveClose = new QAction(QStringLiteral("強制終了"), this);
     notSaveClose->setObjectName(QStringLiteral("notSaveClose"));
     connect(notSaveClose, &QAction::triggered, this, &TForm1::notSaveCloseClick);
@@ -141,6 +148,7 @@ void TForm1::createCommands()
     m_fileMenu->addAction(FileSave);
     m_fileMenu->addSeparator();
     m_fileMenu->addMenu(m_restoreMenu);
+    m_fileMenu->addAction(GridInit);
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(notSaveClose);
     m_fileMenu->addAction(Exit1);
@@ -207,11 +215,10 @@ void TForm1::startUp()
 
     updateCheck();
 
-    // The class boxes are filled from the kind file and the class index of the open classes.
-    // (Reading them comes with the class hierarchy.)
+    fillClassBoxes();
 
     pet.rowHeight = rowHeightFor(pet.fontName, pet.fontSize);
-    m_table->verticalHeader()->setDefaultSectionSize(pet.rowHeight);
+    ExtGrid1->setDefaultRowHeight(pet.rowHeight);
 
     m_modePanel->setText(QStringLiteral("挿入"));
 
@@ -331,8 +338,38 @@ void TForm1::formShow()
 {
     if (auto* h = dynamic_cast<WindowMessageHandler*>(msg::handler()))
         h->setMoveMouseToDefault(flagAt(pet.stateFlags, 3) == u'0');
-    // The column file, the class index and the master are read here once the master table exists.
-    m_table->verticalHeader()->setDefaultSectionSize(pet.rowHeight);
+    const ColumnFileResult col = readColumnFile(smallColumnFile(), midColumnFile(), screenDpi());
+    sub.columnFilePath = smallColumnFile();
+    if (col.rc != 0) {
+        msg::showMessage(col.message, msg::Information, msg::Ok, msg::DefOk);
+        systemEror = true;
+        return;
+    }
+    columns = col.columns;
+    if (col.fromMidClass)
+        save1On = 1; // the small class gets its own column file at the next save
+
+    if (instKind != 1)
+        readClassIndexIntoBox();
+    positions = findColumnPositions(columns);
+    familyflg = positions.wfco() > 0;
+
+    if (instKind != 1) {
+        const QString path = currentMasterPath();
+        const MasterLoad load = loadMaster(path, columns, min.dateMode, master);
+        if (load.found)
+            setWindowTitle(QStringLiteral("個体マスター(") + path + u')');
+        maxMline = load.maxMline;
+        if (load.converted)
+            save1On = 1;
+        setMaxPanel();
+        showInfoMessages(load.messages);
+    } else {
+        master.reset({}, int(columns.size()));
+        master.setRowCount(7);
+        master.clearData();
+    }
+    showMasterInGrid();
 }
 
 void TForm1::formActivate()
@@ -347,10 +384,44 @@ void TForm1::formActivate()
         setGeometry(g.left(), g.top(), g.width(), g.height() - 40);
     }
 
+    restoreGridPosition();
+
+    // A master without its display-order column gets one; the program then saves and closes.
+    if (ensureOrderColumn(columns, screenDpi())) {
+        master.setColumnCount(int(columns.size()));
+        positions = findColumnPositions(columns);
+        showMasterInGrid();
+        save1On = 3;
+        msg::showMessage(QStringLiteral("並び順を右端に追加しました。一旦終了します。"), msg::Information, msg::Ok,
+                         msg::DefOk);
+    }
+
     pet.dataVersion = kRunningVersion;
+    maxMline = countMaxMline(master, positions.wcod());
     setMaxPanel();
 
+    const QChar pairLevel = flagAt(min.minFlags, flag_pos::pairDataLevel);
+    if (pairLevel > u'0' && pairLevel < u'2') {
+        if (maxMline > 0)
+            msg::showMessage(QStringLiteral("バージョンが新しくなりました。最初にペアリング記録を行って下さい。"),
+                             msg::Information, msg::Ok, msg::DefOk);
+        else
+            setFlag(min.minFlags, flag_pos::pairDataLevel, u'2');
+    }
+
     m_dirPath = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
+
+    // Sibling codes of older versions ("1-1") become "1R-1".
+    if (positions.wfco() > 0) {
+        for (int r = 1; r < master.rows(); ++r) {
+            QString code = master.cell(r, positions.wfco());
+            if (code.contains(u'-') && !code.contains(u'R')) {
+                code.replace(QStringLiteral("-"), QStringLiteral("R-"));
+                master.setCell(r, positions.wfco(), code);
+                save1On = 1;
+            }
+        }
+    }
 
     mStart = false;
     if (instKind == 0 && flagAt(min.minFlags, 1) < u'3')
@@ -377,7 +448,7 @@ void TForm1::onCloseTimer()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_table->viewport() && event->type() == QEvent::MouseMove)
+    if (watched == ExtGrid1->viewport() && event->type() == QEvent::MouseMove)
         tableMouseMove();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -396,8 +467,160 @@ void TForm1::tableMouseMove()
 
 void TForm1::FileSaveClick()
 {
-    // The master and its column file are validated and written here once the master table exists.
+    // The master is checked before it is written once the code check exists.
+    if (SavePetMaster(true) != 0) {
+        if (m_lastSaveFailed)
+            msg::showMessage(QStringLiteral("個体マスターファイルの保存に失敗しました。"), msg::Warning, msg::Ok,
+                             msg::DefOk);
+        return;
+    }
+    writeColumns();
     writeSettingsOnClose();
+}
+
+int TForm1::SavePetMaster(bool askSorted)
+{
+    m_lastSaveFailed = false;
+    if (askSorted && sortActive &&
+        msg::showMessage(QStringLiteral("ソート後の画面が保存されます。"), msg::Information, msg::Ok | msg::Cancel,
+                         msg::DefCancel) != msg::ResultOk)
+        return 1;
+    const QString root = m_paths.dataRoot;
+    if (pet.classIndexPath.isEmpty())
+        pet.classIndexPath = classIndexPathFor(root, pet);
+    maxMline = countMaxMline(master, positions.wcod());
+    if (maxMline == 0)
+        return 0;
+    const QString indexPath = localDataPath(pet.classIndexPath, root);
+    if (!file_utils::exists(indexPath)) {
+        const QString error = createClassIndex(indexPath, midClassCode(), pet, min.dateMode, QDate::currentDate());
+        if (!error.isEmpty()) {
+            m_lastSaveFailed = true;
+            return 1;
+        }
+    }
+    QString path = localDataPath(pet.masterPath, root);
+    if (path.isEmpty() || !file_utils::exists(path)) {
+        path = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName +
+               QStringLiteral(".csv");
+        pet.masterPath = path;
+    }
+    if (!writeMasterFile(path, master).isEmpty()) {
+        m_lastSaveFailed = true;
+        return 1;
+    }
+    save1On = 0;
+    clearGridModified();
+    sortActive = false;
+    return 0;
+}
+
+bool TForm1::writeColumns()
+{
+    takeColumnWidthsFromGrid();
+    QDir().mkpath(file_utils::resolvePath(m_paths.dataRoot + u'/' + pet.bigClassName));
+    const QString error = writeColumnFile(smallColumnFile(), columns, kRunningVersion);
+    if (!error.isEmpty()) {
+        msg::showMessage(error, msg::Information, msg::Ok, msg::DefOk);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::GridInitClick()
+{
+    if (save1On > 0 || gridModified()) {
+        msg::showMessage(QStringLiteral("保存後に行って下さい。"), msg::Information, msg::Ok, msg::DefOk);
+        return;
+    }
+    // Today's backup is checked here once backups exist.
+    QString question = QStringLiteral("表の列数、配置、項目名、列の設定が初期値に戻されます。");
+    if (countMaxMline(master, positions.wcod()) > 0)
+        question += QStringLiteral("\r入力済みデータ配置が変動する場合もあります。");
+    if (msg::showMessage(question, msg::Confirmation, msg::Ok | msg::Cancel, msg::DefCancel) != msg::ResultOk)
+        return;
+    columns = buildDefaultColumns(screenDpi());
+    positions = findColumnPositions(columns);
+    master.setColumnCount(int(columns.size()));
+    showMasterInGrid();
+    writeColumns();
+    msg::showMessage(QStringLiteral("初期値に戻りました。一旦終了します。"), msg::Information, msg::Ok, msg::DefOk);
+    close();
+}
+
+QString TForm1::midClassCode() const
+{
+    const int i = pet.midClassIndex;
+    return i >= 0 && i < kindData.midClassList.size() ? kindData.midClassList[i] : QString();
+}
+
+QString TForm1::smallColumnFile() const
+{
+    return m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName +
+           QStringLiteral("/columList.ini");
+}
+
+QString TForm1::midColumnFile() const
+{
+    return m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + QStringLiteral("/columList.ini");
+}
+
+QString TForm1::currentMasterPath() const
+{
+    return localDataPath(pet.masterPath, m_paths.dataRoot);
+}
+
+double TForm1::screenDpi() const
+{
+    const QScreen* s = screen();
+    return s ? s->logicalDotsPerInchX() : 96.0;
+}
+
+void TForm1::fillClassBoxes()
+{
+    kindData = ReadKindData(m_paths.dataRoot, pet, true);
+    if (kindData.lineCount > 0) {
+        const QString error = writeKindFile(m_paths.dataRoot, pet, kindData);
+        if (!error.isEmpty())
+            msg::showMessage(error, msg::Information, msg::Ok, msg::DefOk);
+    } else {
+        pet.midClassIndex = 0;
+    }
+    const QSignalBlocker b1(ClassComboBox), b2(midClassComboBox);
+    ClassComboBox->clear();
+    for (const BigClass& c : bigClasses())
+        ClassComboBox->addItem(c.name);
+    ClassComboBox->setCurrentIndex(pet.bigClassIndex);
+    midClassComboBox->clear();
+    midClassComboBox->addItems(kindData.midNames);
+    if (pet.midClassIndex < 0 || pet.midClassIndex >= kindData.midNames.size())
+        pet.midClassIndex = 0;
+    midClassComboBox->setCurrentIndex(pet.midClassIndex);
+}
+
+void TForm1::readClassIndexIntoBox()
+{
+    if (sub.smallClassIndex == -1)
+        sub.smallClassIndex = 0;
+    QString path = pet.classIndexPath.isEmpty() ? classIndexPathFor(m_paths.dataRoot, pet)
+                                                : localDataPath(pet.classIndexPath, m_paths.dataRoot);
+    const ClassIndex index = readClassIndex(path, sub.smallClassIndex);
+    fNoList = index.fNos;
+    const QSignalBlocker block(TitleComboBox);
+    TitleComboBox->clear();
+    TitleComboBox->addItems(index.names);
+    if (sub.smallClassIndex >= 0 && sub.smallClassIndex < index.names.size()) {
+        TitleComboBox->setCurrentIndex(sub.smallClassIndex);
+        masterFnum = index.masterFnum;
+    } else {
+        TitleComboBox->setCurrentIndex(0);
+    }
+}
+
+void TForm1::writeCaptions()
+{
+    for (int c = 0; c < columns.size() && c < master.columns(); ++c)
+        master.setCell(0, c, columns[c].caption);
 }
 
 void TForm1::notSaveCloseClick()
@@ -445,6 +668,10 @@ void TForm1::writeSettingsOnClose()
     if (!TitleComboBox->currentText().isEmpty())
         sub.smallClassName = TitleComboBox->currentText();
     messages += writeSubCom(root, pet, sub);
+    if (gridRow() > 0) {
+        min.currentRow = gridRow();
+        min.topRow = gridTopRow();
+    }
     messages += writeMinCom(root, pet, sub, min);
     showInfoMessages(messages);
 }
@@ -461,19 +688,30 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     const bool shuttingDown = qApp->isSavingSession();
+    if (gridModified())
+        save1On = qMax(save1On, 1);
     if (petRestore)
         save1On = 0;
     if (save1On > 0) {
         int answer = msg::ResultYes;
         if (save1On == 1 && !shuttingDown)
-            answer = msg::showMessage(QStringLiteral("個体マスターが変更されています。\r保存しますか？"), msg::Confirmation,
-                                      msg::Yes | msg::No | msg::Cancel, msg::DefYes);
+            answer = msg::showMessage(sortActive ? QStringLiteral("ソート後の画面が保存されます。\rよろしいですか？")
+                                                 : QStringLiteral("個体マスターが変更されています。\r保存しますか？"),
+                                      msg::Confirmation, msg::Yes | msg::No | msg::Cancel, msg::DefYes);
         if (answer == msg::ResultCancel) {
             event->ignore();
             return;
         }
-        // Yes: the master is validated and saved here once the master table exists; a failure keeps
-        // the window open.
+        if (answer == msg::ResultYes) {
+            // The master is checked before it is written once the code check exists.
+            if (SavePetMaster(false) != 0) {
+                msg::showMessage(QStringLiteral("個体マスターファイルの保存に失敗しました。"), msg::Warning, msg::Ok,
+                                 msg::DefOk);
+                event->ignore();
+                return;
+            }
+            writeColumns();
+        }
     }
     storeWindowGeometry();
     if (!petRestore)
@@ -484,4 +722,63 @@ void TForm1::closeEvent(QCloseEvent* event)
         QFile::remove(f.absoluteFilePath());
     m_closing = true;
     event->accept();
+}
+
+void TForm1::showMasterInGrid()
+{
+    ExtGrid1->setTable(&master);
+    ExtGrid1->setDefaultRowHeight(pet.rowHeight);
+    for (int c = 0; c < columns.size(); ++c) {
+        const ColumnDef& d = columns[c];
+        ExtGrid1->setColWidth(c, d.width);
+        if (c == 0 || c >= TExtGrid::kMaxColumns)
+            continue;
+        ExtGrid1->mColNumList[c] = d.numeric;
+        ExtGrid1->mColCommaList[c] = d.comma;
+        ExtGrid1->mColDotList[c] = d.decimals;
+        ExtGrid1->mColMinusList[c] = d.minus;
+        ExtGrid1->mColShowZero[c] = d.showZero;
+        // Only the breed name and columns marked for full-width input switch the input method on.
+        ExtGrid1->setImeEnabled(c, d.inputWidth != 0 || c == positions.whin());
+    }
+    for (int c = 0; c < columns.size() && c < master.columns(); ++c)
+        master.setCell(0, c, ExtGrid1->mSetTitleWidht(c, columns[c].caption));
+}
+
+void TForm1::restoreGridPosition()
+{
+    int row = min.currentRow;
+    if (row > 0 && row < master.rows()) {
+        int top = min.topRow;
+        if (row < top)
+            top = row;
+        ExtGrid1->setTopRow(qMax(1, top));
+        ExtGrid1->setCurrentCell(qMax(1, ExtGrid1->col()), row);
+    }
+}
+
+int TForm1::gridRow() const
+{
+    return ExtGrid1->row();
+}
+
+int TForm1::gridTopRow() const
+{
+    return ExtGrid1->topRow();
+}
+
+bool TForm1::gridModified() const
+{
+    return ExtGrid1->FModified;
+}
+
+void TForm1::clearGridModified()
+{
+    ExtGrid1->FModified = false;
+}
+
+void TForm1::takeColumnWidthsFromGrid()
+{
+    for (int c = 0; c < columns.size(); ++c)
+        columns[c].width = ExtGrid1->colWidth(c);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/class_tree.h"
+#include "core/master_file.h"
 #include "core/settings_files.h"
+#include "grid/cell_table.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -9,7 +12,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QTableView;
+class TExtGrid;
 class QTimer;
 class QToolBar;
 
@@ -55,6 +58,14 @@ public:
     SubComSettings sub;
     MinComSettings min;
 
+    // The open small class: its master, column definitions and the column positions by kind.
+    CellTable master;
+    ColumnDefs columns;
+    ColumnPositions positions;
+    KindData kindData;      // the kind file of the open big class
+    QStringList fNoList;    // file numbers of the small classes in the small class box
+    bool sortActive = false; // an ascending or descending sort is shown
+
     const QString& systemDir() const { return m_paths.systemDir; }
     const QString& dataRoot() const { return m_paths.dataRoot; }
     const QString& documentsDir() const { return m_paths.documentsDir; }
@@ -68,13 +79,14 @@ public:
 
     QAction* FileSave = nullptr;
     QAction* notSaveClose = nullptr;
+    QAction* GridInit = nullptr;
     QAction* Exit1 = nullptr;
     QList<QAction*> restoreActions; // the five system-restore menu items
 
     QLabel* maxPanel() const { return m_maxPanel; }
     QLabel* modePanel() const { return m_modePanel; }
     QLabel* statusPanel() const { return m_statusPanel; }
-    QTableView* table() const { return m_table; }
+    TExtGrid* ExtGrid1 = nullptr; // the master grid
     QTimer* closeTimer() const { return m_closeTimer; }
 
     // Row height in pixels for a font, as the tables use it.
@@ -82,11 +94,27 @@ public:
 
     // Commands.
     void FileSaveClick();
+    void GridInitClick();
     void notSaveCloseClick();
     void Exit1Click();
 
     // Writes the settings files as the close does (dataVersion, class names, window state).
     void writeSettingsOnClose();
+
+    // Saves the master (0) or not (1); askSorted asks before a sorted order is saved.
+    int SavePetMaster(bool askSorted);
+    // Writes the column file of the open small class; false after a failure (already shown).
+    bool writeColumns();
+    // Code of the open mid class ("BA"), empty when none is registered.
+    QString midClassCode() const;
+    // Paths of the open small class's files.
+    QString smallColumnFile() const;
+    QString midColumnFile() const;
+    QString currentMasterPath() const;
+    // The screen's dots per inch, for column widths given at 96.
+    double screenDpi() const;
+    // Captions of row 0 from the column definitions.
+    void writeCaptions();
 
     // Shows the messages one by one (information icon, OK).
     static void showInfoMessages(const QStringList& messages);
@@ -108,6 +136,15 @@ private:
     void replaceSample();
     void formShow();
     void setMaxPanel();
+    void fillClassBoxes();
+    void readClassIndexIntoBox();
+    void showMasterInGrid();
+    void restoreGridPosition();
+    int gridRow() const;
+    int gridTopRow() const;
+    bool gridModified() const;
+    void clearGridModified();
+    void takeColumnWidthsFromGrid();
     void tableMouseMove();
     void onCloseTimer();
     void storeWindowGeometry();
@@ -117,6 +154,7 @@ private:
     QString m_dirPath;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_lastSaveFailed = false;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_restoreMenu = nullptr;
@@ -125,6 +163,5 @@ private:
     QLabel* m_maxPanel = nullptr;
     QLabel* m_modePanel = nullptr;
     QLabel* m_statusPanel = nullptr;
-    QTableView* m_table = nullptr;
     QTimer* m_closeTimer = nullptr;
 };

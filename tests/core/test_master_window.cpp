@@ -1,0 +1,267 @@
+#include "core/file_utils.h"
+#include "core/main_window.h"
+#include "core/message.h"
+#include "core/safe_write.h"
+#include "core/settings_files.h"
+#include "core/text_file.h"
+#include "grid/ext_grid.h"
+#include "test_support.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace test_support;
+
+namespace {
+
+// A copy of the finch data root with its settings: 鳥類 / フィンチ / 十姉妹 open.
+struct FinchRoot
+{
+    QTemporaryDir dir;
+    StartupPaths paths;
+
+    FinchRoot()
+    {
+        paths.systemDir = dir.filePath(QStringLiteral("program"));
+        paths.dataRoot = dir.filePath(QStringLiteral("data"));
+        paths.documentsDir = dir.filePath(QStringLiteral("docs"));
+        QDir().mkpath(paths.systemDir);
+        QDir().mkpath(paths.documentsDir);
+        file_utils::copyFolderTree(fixturePath(QStringLiteral("root_finch")), paths.dataRoot);
+        PetComSettings pet;
+        pet.dataVersion = kRunningVersion;
+        pet.midClassIndex = 1;
+        pet.masterPath = root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"));
+        pet.classIndexPath = QStringLiteral("C:\\Users\\u\\Documents\\Korvening\\鳥類\\フィンチ\\フィンチ.idx");
+        writePetCom(paths.dataRoot, pet);
+        SubComSettings sub;
+        readSubCom(paths.dataRoot, pet, sub);
+        sub.smallClassName = QStringLiteral("十姉妹");
+        writeSubCom(paths.dataRoot, pet, sub);
+    }
+    QString root(const QString& rel) const { return paths.dataRoot + u'/' + rel; }
+};
+
+void moveMouseOver(TExtGrid* grid)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), grid->viewport()->mapToGlobal(QPointF(20, 20)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &move);
+}
+
+QStringList boxItems(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+} // namespace
+
+class TestMasterWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheOpenClassAndItsMaster()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(boxItems(form.ClassComboBox).size(), 9);
+        QCOMPARE(form.ClassComboBox->currentText(), QStringLiteral("鳥類"));
+        QCOMPARE(boxItems(form.midClassComboBox), (QStringList{QStringLiteral("インコ"), QStringLiteral("フィンチ")}));
+        QCOMPARE(form.midClassComboBox->currentText(), QStringLiteral("フィンチ"));
+        QCOMPARE(boxItems(form.TitleComboBox), (QStringList{QStringLiteral("十姉妹"), QStringLiteral("文鳥")}));
+        QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("十姉妹"));
+        QCOMPARE(form.masterFnum, QStringLiteral("1"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("個体マスター(") + fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")) + u')');
+        QCOMPARE(form.maxPanel()->text(), QStringLiteral("Max 3"));
+        QCOMPARE(form.master.columns(), 26);
+        QCOMPARE(form.master.cell(2, 2), QStringLiteral("BA1-2"));
+        QVERIFY(form.master.cell(0, 2).trimmed() == QStringLiteral("個体コード"));
+        QVERIFY(form.familyflg);
+        // The kind file now marks the open mid class, pending lines kept.
+        QCOMPARE(readBytes(fx.root(QStringLiteral("PetKind/Bird.Text"))),
+                 sjis(QStringLiteral("1,インコ,BA,済,\r\n#2,フィンチ,BB,済,\r\n3,保留中,BC,,\r\n")));
+        // The column file came from nowhere: the defaults, written at the next save.
+        QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini"))));
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
+    void saveWritesMasterAndColumns()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        form.master.setCell(2, 4, QStringLiteral("購入"));
+        form.FileSave->trigger();
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(form.save1On, 0);
+        const QStringList lines = text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"))).lines;
+        QCOMPARE(lines.size(), 7);
+        QVERIFY(lines[2].startsWith(QStringLiteral("2,十姉妹,BA1-2,メス,購入,,")));
+        QVERIFY(lines[1].contains(QStringLiteral("\"備考,カンマ\"")));
+        QVERIFY(lines[3].contains(QStringLiteral("一行目&二行目")));
+        const QStringList col = text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini"))).lines;
+        QCOMPARE(col.size(), 1 + 26 * 15);
+        QCOMPARE(col[0], QStringLiteral("Ver279"));
+        QVERIFY(form.close());
+    }
+
+    void failedSaveIsReportedAndKeepsTheFile()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        const QByteArray before = readBytes(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+        form.master.setCell(1, 4, QStringLiteral("変更"));
+        form.save1On = 1;
+        safe_write::setFault(safe_write::Fault::Rename);
+        form.FileSave->trigger();
+        QVERIFY(!form.close()); // closing asks, the save fails, the window stays
+        safe_write::setFault(safe_write::Fault::None);
+        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("個体マスターファイルの保存に失敗しました。"),
+                                               QStringLiteral("個体マスターが変更されています。\r保存しますか？"),
+                                               QStringLiteral("個体マスターファイルの保存に失敗しました。")}));
+        QCOMPARE(messages.messages[0].kind, int(msg::Warning));
+        QCOMPARE(readBytes(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"))), before);
+        QVERIFY(form.isVisible());
+        messages.answers = {msg::ResultNo};
+        QVERIFY(form.close());
+    }
+
+    void tableWithoutCodesSavesNothing()
+    {
+        FinchRoot fx;
+        QFile::remove(fx.root(QStringLiteral("鳥類/フィンチ/フィンチ.idx")));
+        const QByteArray before = readBytes(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        for (int r = 1; r < form.master.rows(); ++r)
+            form.master.setCell(r, 2, QString());
+        QCOMPARE(form.SavePetMaster(true), 0);
+        QCOMPARE(readBytes(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"))), before);
+        QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/フィンチ.idx"))));
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
+    void missingClassIndexIsCreatedOnSave()
+    {
+        FinchRoot fx;
+        QFile::remove(fx.root(QStringLiteral("鳥類/フィンチ/フィンチ.idx")));
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(boxItems(form.TitleComboBox), QStringList{QStringLiteral("無題")});
+        QCOMPARE(form.SavePetMaster(false), 0);
+        const QStringList index = text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/フィンチ.idx"))).lines;
+        QCOMPARE(index.size(), 2);
+        QVERIFY(index[1].startsWith(QStringLiteral("  1,無題,BB0,")));
+        QVERIFY(form.close());
+    }
+
+    void midClassColumnFileServesTheSmallClass()
+    {
+        FinchRoot fx;
+        ColumnDefs midCols = buildDefaultColumns(96);
+        midCols[1].caption = QStringLiteral("名前");
+        QCOMPARE(writeColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/columList.ini")), midCols, 279), QString());
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(form.columns[1].caption, QStringLiteral("名前"));
+        QCOMPARE(form.save1On, 1);
+        QCOMPARE(form.master.cell(1, 2), QStringLiteral("BA1-1"));
+        messages.answers = {msg::ResultYes};
+        QVERIFY(form.close());
+        const QStringList own = text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini"))).lines;
+        QCOMPARE(own.size(), 1 + 26 * 15);
+        QCOMPARE(own[1 + 15 + 2], QStringLiteral("名前"));
+    }
+
+    void missingOrderColumnIsAddedAndSaved()
+    {
+        FinchRoot fx;
+        ColumnDefs cols = buildDefaultColumns(96);
+        cols.removeLast();
+        QDir().mkpath(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹")));
+        QCOMPARE(writeColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), cols, 279), QString());
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("並び順を右端に追加しました。一旦終了します。")});
+        QCOMPARE(form.save1On, 3);
+        QCOMPARE(form.columns.size(), 26);
+        QCOMPARE(form.positions.wnrb(), 25);
+        moveMouseOver(form.ExtGrid1);
+        QTRY_VERIFY(!form.isVisible());
+        QCOMPARE(messages.messages.size(), 1); // saved without asking
+        const QStringList col = text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini"))).lines;
+        QCOMPARE(col.size(), 1 + 26 * 15);
+    }
+
+    void unreadableColumnFileEndsTheProgram()
+    {
+        FinchRoot fx;
+        QVERIFY(writeBytes(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), "Ver279\r\n46\r\nwnum\r\nx\r\n1\r\nclWhite\r\nclWhite\r\nbad\r\n"));
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("カラムデータ読込に失敗しました。マシンを再起動してからもう一度トライして下さい。")});
+        QVERIFY(form.systemEror);
+        moveMouseOver(form.ExtGrid1);
+        QTRY_VERIFY(!form.isVisible());
+    }
+
+    void gridInitRestoresTheDefaultColumns()
+    {
+        FinchRoot fx;
+        ColumnDefs cols = buildDefaultColumns(96);
+        cols[1].caption = QStringLiteral("名前");
+        QDir().mkpath(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹")));
+        QCOMPARE(writeColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), cols, 279), QString());
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        form.save1On = 1;
+        form.GridInit->trigger();
+        QCOMPARE(messages.texts().last(), QStringLiteral("保存後に行って下さい。"));
+        form.save1On = 0;
+        messages.answers = {msg::ResultCancel};
+        form.GridInit->trigger();
+        QCOMPARE(messages.texts().last(), QStringLiteral("表の列数、配置、項目名、列の設定が初期値に戻されます。\r入力済みデータ配置が変動する場合もあります。"));
+        QCOMPARE(messages.messages.last().defaultButton, int(msg::DefCancel));
+        QVERIFY(form.isVisible());
+        messages.answers = {msg::ResultOk};
+        form.GridInit->trigger();
+        QCOMPARE(messages.texts().last(), QStringLiteral("初期値に戻りました。一旦終了します。"));
+        QVERIFY(!form.isVisible());
+        const ColumnFileResult r = readColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), QString(), 96);
+        QCOMPARE(r.columns[1].caption, QStringLiteral("品種名"));
+    }
+};
+
+QTEST_MAIN(TestMasterWindow)
+#include "test_master_window.moc"
