@@ -74,6 +74,9 @@ void TForm1::createWidgets()
     ExtGrid1->viewport()->setMouseTracking(true);
     ExtGrid1->viewport()->installEventFilter(this);
     ExtGrid1->setTable(&master);
+    connect(ExtGrid1, &TExtGrid::insertModeChanged, this, [this](bool insert) {
+        m_modePanel->setText(insert ? QStringLiteral("挿入") : QStringLiteral("上書"));
+    });
     setCentralWidget(ExtGrid1);
 
     m_classBar = new QToolBar(QStringLiteral("分類"), this);
@@ -220,7 +223,7 @@ void TForm1::startUp()
     pet.rowHeight = rowHeightFor(pet.fontName, pet.fontSize);
     ExtGrid1->setDefaultRowHeight(pet.rowHeight);
 
-    m_modePanel->setText(QStringLiteral("挿入"));
+    m_modePanel->setText(ExtGrid1->mInsertMode() ? QStringLiteral("挿入") : QStringLiteral("上書"));
 
     if (instKind != 1)
         showInfoMessages(readSubCom(root, pet, sub));

@@ -89,6 +89,9 @@ private slots:
         QCOMPARE(form.master.cell(2, 2), QStringLiteral("BA1-2"));
         QVERIFY(form.master.cell(0, 2).trimmed() == QStringLiteral("個体コード"));
         QVERIFY(form.familyflg);
+        QCOMPARE(form.modePanel()->text(), QStringLiteral("挿入"));
+        QTest::keyClick(form.ExtGrid1, Qt::Key_Insert);
+        QCOMPARE(form.modePanel()->text(), QStringLiteral("上書"));
         // The kind file now marks the open mid class, pending lines kept.
         QCOMPARE(readBytes(fx.root(QStringLiteral("PetKind/Bird.Text"))),
                  sjis(QStringLiteral("1,インコ,BA,済,\r\n#2,フィンチ,BB,済,\r\n3,保留中,BC,,\r\n")));
