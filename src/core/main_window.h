@@ -122,6 +122,17 @@ public:
     // Runs the first-activation steps now (normally run right after the window is first shown).
     void formActivate();
 
+    // --- individual codes and the code check (main_window_codes.cpp) ---
+
+    // --- dates, the year box and the era box (main_window_dates.cpp) ---
+
+    // --- editing and undo (main_window_editing.cpp) ---
+
+    // Records an undo step with its reason ("E", "S", "rCopy", "ColEnd", "kidou" ...).
+    void recordUndo(const QString& reason);
+    // Marks the master changed (asked about on closing).
+    void markChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

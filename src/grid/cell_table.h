@@ -37,6 +37,9 @@ public:
     }
     void setCell(int row, int column, const QString& text);
 
+    // Every row at once (cheap: the rows are shared until one of them changes).
+    const QList<QStringList>& allRows() const { return m_rows; }
+
     // A whole row, always columns() long.
     QStringList row(int r) const;
     void setRow(int r, const QStringList& cells);
