@@ -126,6 +126,23 @@ public:
 
     // --- dates, the year box and the era box (main_window_dates.cpp) ---
 
+    QComboBox* YearBox = nullptr;   // editable: the year that completes a short date entry
+    QComboBox* GengouBox = nullptr; // "令和", "平成", "西暦": the date form of the small class
+    QAction* AddWarekiRH = nullptr; // adds the era letter to era dates that lack it
+
+    // Called once by the constructor: the boxes go into the class bar, the command into "変更".
+    void createDateBoxes();
+    void createDateCommands();
+    // Shows the small class's era; the year box shows yearText at loading, else this year in that era.
+    void setYearAndEraBoxes(bool atLoading);
+    void GengouBoxChange();
+    void YearBoxEnter();
+    void YearBoxExit();
+    void YearBoxClick();
+    // Completes the text of a date cell that is left with key (Qt::Key_Return or an arrow key).
+    void CutPiriodCell(int col, int row, int key);
+    void AddWarekiRHClick();
+
     // --- editing and undo (main_window_editing.cpp) ---
 
     // Records an undo step with its reason ("E", "S", "rCopy", "ColEnd", "kidou" ...).
