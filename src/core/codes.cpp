@@ -1,1 +1,303 @@
+#include "core/codes.h"
 
+#include "core/settings_files.h"
+#include "core/text_utils.h"
+#include "grid/cell_table.h"
+
+namespace codes {
+
+namespace {
+
+constexpr int kOrderFlag = 22; // optionFlags: "0" = the display order is kept on every save
+
+QString captionOf(const ColumnDefs& columns, int column)
+{
+    return column >= 0 && column < columns.size() ? columns[column].caption : QString();
+}
+
+bool nonZeroNumber(QStringView text)
+{
+    int value = 0;
+    return wholeNumber(text, &value) && value != 0;
+}
+
+// The serial of a code: the number after its last "-", 0 when that is not a number.
+int serialOf(const QString& code)
+{
+    int value = 0;
+    return wholeNumber(text_utils::afterLast(code, u'-'), &value) ? value : 0;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+MasterError rowError(int error, int row, int column, const QString& message, int laterRow = 0)
+{
+    return MasterError{error, row, laterRow, column, message};
+}
+
+} // namespace
+
+bool wholeNumber(QStringView text, int* value)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+MasterCode MakeMasterCode(const CellTable& master, int codeColumn)
+{
+    QList<int> numbers;
+    for (int r = 1; r < master.rows(); ++r) {
+        const QString code = master.cell(r, codeColumn);
+        if (!code.isEmpty())
+            numbers.append(serialOf(code));
+    }
+    const int count = int(numbers.size());
+    // The 0 after the values ends the search for a gap at count + 1.
+    numbers.append(0);
+    text_utils::shellSort(numbers, count + 1);
+    int p = 1;
+    while (numbers[p - 1] == p)
+        ++p;
+
+    MasterCode result;
+    // A gap at a number that is in use means two codes share a smaller serial (or one is not a number).
+    if (numbers.mid(0, count).contains(p)) {
+        result.message =
+            QStringLiteral("個体コード ") + QString::number(p) +
+            QStringLiteral(" が重複しました。［個体マスター．．．ファイル．．．システム復元］を行って下さい。");
+        return result;
+    }
+    result.found = true;
+    result.serial = QString::number(p);
+    return result;
+}
+
+RowCode makeRowCode(const CellTable& master, const ColumnPositions& positions, int row, const CodeClass& cls,
+                    const QString& breedCaption)
+{
+    RowCode result;
+    const int cod = positions.wcod();
+    if (row < 1 || row >= master.rows() || row >= kMaxMasterRows || cod < 1 ||
+        master.cell(row, positions.whin()).isEmpty())
+        return result;
+
+    const QString current = master.cell(row, cod);
+    result.ownPair = master.cell(row, positions.wmco());
+    result.parentPair = master.cell(row, positions.wpco());
+
+    if (current.isEmpty()) {
+        const MasterCode serial = MakeMasterCode(master, cod);
+        if (!serial.found) {
+            result.message = serial.message;
+            return result;
+        }
+        result.code = cls.prefix() + serial.serial;
+        result.addRow = row == master.rows() - 1 && master.rows() - 1 < kMaxMasterRows;
+        result.done = true;
+        return result;
+    }
+
+    const QString code = text_utils::normaliseBlank(current);
+    const qsizetype dash = code.indexOf(u'-');
+    // The number is read with its "-": "-12" is fine, "-0" and "-x" are malformed.
+    const QString number = dash < 0 ? code.left(10) : code.mid(dash, 10);
+    if (!nonZeroNumber(number)) {
+        result.message = QStringLiteral("個体コードが異常です。\rコードを消してから「") + breedCaption +
+                         QStringLiteral("」でEnterキーを押して下さい。");
+        return result;
+    }
+    result.code = code;
+    // Codes made before the mid class codes were shortened to two letters have a letter in third place.
+    if (code.size() > 2 && isAsciiLetter(code[2]) && dash >= 0) {
+        result.code = cls.midCode + cls.fNo + code.mid(dash);
+        const QString pairHead = cls.midCode + u'P' + cls.fNo;
+        if (!result.parentPair.isEmpty())
+            result.parentPair = pairHead + result.parentPair.mid(dash + 1);
+        if (!result.ownPair.isEmpty())
+            result.ownPair = pairHead + result.ownPair.mid(dash + 1);
+    }
+    result.done = true;
+    return result;
+}
+
+void applyRowCode(CellTable& master, const ColumnPositions& positions, int row, const RowCode& result)
+{
+    if (!result.done)
+        return;
+    master.setCell(row, positions.wcod(), result.code);
+    master.setCell(row, positions.wmco(), result.ownPair);
+    master.setCell(row, positions.wpco(), result.parentPair);
+    if (result.addRow) {
+        const int added = master.rows();
+        master.setRowCount(added + 1);
+        master.setCell(added, 0, QString::number(added));
+    }
+}
+
+bool awaitsCode(const CellTable& master, const ColumnPositions& positions, int row)
+{
+    return row > 0 && positions.wcod() > 0 && !master.cell(row, positions.whin()).isEmpty() &&
+           master.cell(row, positions.wcod()).isEmpty();
+}
+
+QString awaitsCodeHint()
+{
+    return QStringLiteral("品種名のセルでEnterキーを押して下さい。");
+}
+
+std::optional<MasterError> validateMaster(CellTable& master, const ColumnDefs& columns,
+                                          const ColumnPositions& positions, const CodeClass& cls,
+                                          const QString& optionFlags, bool strict)
+{
+    const int cod = positions.wcod();
+    const int breed = positions.whin();
+    const int parentCol = positions.wpco();
+    const int siblingCol = positions.wfco();
+    const int order = positions.wnrb();
+    const bool writeOrder = order > 0 && flagAt(optionFlags, kOrderFlag) == u'0';
+
+    const QString codeCap = captionOf(columns, cod);
+    const QString breedCap = captionOf(columns, breed);
+    const QString parentCap = captionOf(columns, parentCol);
+    const QString siblingCap = captionOf(columns, siblingCol);
+    const QString prefix = cls.prefix();
+    const QString pairMark = cls.midCode + u'P';
+    const QString rowOf = QStringLiteral("行目の");
+
+    for (int r = 1; r < master.rows(); ++r) {
+        if (writeOrder)
+            master.setCell(r, order, QString::number(r));
+        if (cod < 1 || master.cell(r, breed).isEmpty())
+            continue;
+        const QString n = QString::number(r);
+        const QString code = master.cell(r, cod);
+
+        QString serial = code;
+        if (const qsizetype at = serial.indexOf(prefix); at >= 0)
+            serial.remove(at, prefix.size());
+        if (serial.startsWith(u'0'))
+            return rowError(1, r, cod,
+                            n + rowOf + u'「' + codeCap + QStringLiteral("」数字部先頭がゼロとなっております。") +
+                                u'\r' + QStringLiteral("先頭にゼロは使わないで下さい。"));
+        if (code.isEmpty())
+            return rowError(2, r, cod,
+                            n + rowOf + u'「' + codeCap + QStringLiteral("」が空白です。") + u'\r' + u'「' + breedCap +
+                                QStringLiteral("」セルでEnterキーを押して下さい。"));
+        if (!code.startsWith(prefix))
+            return rowError(
+                3, r, cod,
+                n + rowOf + u'「' + codeCap + QStringLiteral("」に「") + prefix +
+                    QStringLiteral("」が含まれておりません。小分類をクリックして下さい。") + u'\r' +
+                    QStringLiteral("小分類が正しい場合はファイル異常が考えられますので「ファイル．．．システム"
+                                   "復元」を行ってください。"));
+
+        const QString parent = master.cell(r, parentCol);
+        const QString sibling = master.cell(r, siblingCol);
+        for (int later = r + 1; later < master.rows(); ++later) {
+            const QString m = QString::number(later);
+            if (!parent.isEmpty() && parent == master.cell(later, parentCol) &&
+                sibling == master.cell(later, siblingCol))
+                return rowError(4, r, siblingCol,
+                                n + QStringLiteral("行と") + m + QStringLiteral("行の") + siblingCap +
+                                    QStringLiteral("が重複しています。"),
+                                later);
+            if (code.compare(master.cell(later, cod), Qt::CaseInsensitive) == 0)
+                return rowError(5, r, cod, n + u'と' + m + rowOf + codeCap + QStringLiteral("が重複しております。"),
+                                later);
+        }
+
+        if (strict) {
+            const QString tail = text_utils::afterLast(code, u'-');
+            if (!tail.isEmpty() && !nonZeroNumber(tail))
+                return rowError(6, r, cod,
+                                n + rowOf + u'「' + codeCap +
+                                    QStringLiteral("」後半部に数字以外の文字が含まれております。") + u'\r' + u'「' +
+                                    breedCap + QStringLiteral("」セルでEnterキーを押してみて下さい。"));
+        }
+
+        if (parent.isEmpty())
+            continue;
+        if (!parent.contains(pairMark))
+            return rowError(7, r, parentCol, n + rowOf + u'「' + parentCap + QStringLiteral("」が異常です。"));
+        if (sibling.isEmpty())
+            return rowError(8, r, siblingCol,
+                            n + rowOf + u'「' + siblingCap + QStringLiteral("」が空白です。") +
+                                QStringLiteral("コードを書いて下さい（例：1R-1）"));
+        if (!sibling.contains(QStringLiteral("R-")))
+            return rowError(9, r, siblingCol,
+                            n + rowOf + u'「' + siblingCap + QStringLiteral("」に「R-」が見つかりません。") +
+                                QStringLiteral("コードを書き直して下さい（例：1R-1）"));
+        if (strict) {
+            if (!nonZeroNumber(QStringView(sibling).left(sibling.indexOf(u'R'))))
+                return rowError(10, r, siblingCol,
+                                n + rowOf + u'「' + siblingCap +
+                                    QStringLiteral("」前半部に数字以外の文字が含まれております。"));
+            if (!nonZeroNumber(QStringView(sibling).mid(sibling.lastIndexOf(u'R') + 1)))
+                return rowError(11, r, siblingCol,
+                                n + rowOf + u'「' + siblingCap +
+                                    QStringLiteral("」後半部に数字以外の文字が含まれております。"));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PairCodeError> checkPairCodes(const CellTable& master, const ColumnDefs& columns,
+                                            const ColumnPositions& positions, const QSet<QString>& pairCodes)
+{
+    const int own = positions.wmco();
+    if (own < 1)
+        return std::nullopt;
+    const int parentCol = positions.wpco();
+    const int sex = positions.wsex();
+    const QString unknown = QStringLiteral("」はペアリングに登録されておりません。");
+
+    for (int r = 1; r < master.rows(); ++r) {
+        const QString ownCode = master.cell(r, own);
+        if (ownCode.isEmpty())
+            continue;
+        const QString n = QString::number(r);
+        if (!pairCodes.contains(ownCode))
+            return PairCodeError{r, own, n + QStringLiteral("行目の「") + captionOf(columns, own) + unknown};
+        const QString parent = master.cell(r, parentCol);
+        if (!parent.isEmpty() && !pairCodes.contains(parent))
+            return PairCodeError{r, parentCol,
+                                 n + QStringLiteral("行目の「") + captionOf(columns, parentCol) + unknown};
+        for (int later = r + 1; later < master.rows(); ++later) {
+            if (master.cell(later, own) == ownCode && master.cell(later, sex) == master.cell(r, sex))
+                return PairCodeError{r, own,
+                                     n + QStringLiteral("行目と") + QString::number(later) +
+                                         QStringLiteral("行目の「") + captionOf(columns, own) +
+                                         QStringLiteral("」が重複しています。") + u'\r' +
+                                         QStringLiteral("同時に性別が正しいかも確認下さい。")};
+        }
+    }
+    return std::nullopt;
+}
+
+QString codeCheckPassedMessage(const CellTable& master, const ColumnDefs& columns, const ColumnPositions& positions)
+{
+    // The own pair code is named by its header cell as shown, the parent pair code by its caption.
+    return u'「' + master.cell(0, positions.wmco()) + QStringLiteral("」と「") + captionOf(columns, positions.wpco()) +
+           QStringLiteral("」は正常でした。");
+}
+
+QString nothingToCheckMessage()
+{
+    return QStringLiteral("チェックするデータが有りません。");
+}
+
+} // namespace codes

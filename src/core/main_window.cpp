@@ -39,6 +39,7 @@ TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("個体マスター"));
     createWidgets();
     createCommands();
+    createCodeCommands();
 
     m_closeTimer = new QTimer(this);
     m_closeTimer->setInterval(300);
@@ -470,7 +471,8 @@ void TForm1::tableMouseMove()
 
 void TForm1::FileSaveClick()
 {
-    // The master is checked before it is written once the code check exists.
+    if (validateMaster(false))
+        return;
     if (SavePetMaster(true) != 0) {
         if (m_lastSaveFailed)
             msg::showMessage(QStringLiteral("個体マスターファイルの保存に失敗しました。"), msg::Warning, msg::Ok,
@@ -706,7 +708,10 @@ void TForm1::closeEvent(QCloseEvent* event)
             return;
         }
         if (answer == msg::ResultYes) {
-            // The master is checked before it is written once the code check exists.
+            if (validateMaster(false)) {
+                event->ignore();
+                return;
+            }
             if (SavePetMaster(false) != 0) {
                 msg::showMessage(QStringLiteral("個体マスターファイルの保存に失敗しました。"), msg::Warning, msg::Ok,
                                  msg::DefOk);

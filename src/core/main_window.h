@@ -124,6 +124,20 @@ public:
 
     // --- individual codes and the code check (main_window_codes.cpp) ---
 
+    QAction* CodeCheck = nullptr;
+    // False when no mid or no small class is registered (said, the current cell emptied, the focus
+    // moved to the class box to register).
+    bool classesRegistered();
+    // Enter in the breed-name cell: makes the row's code or repairs it.
+    void makeCodeForRow(int row);
+    // Checks the master; true when an error was found and the user chose to correct it (the cell is
+    // then selected). strict adds the checks of the code check command.
+    bool validateMaster(bool strict);
+    void CodeCheckClick();
+    void createCodeCommands();
+    // Scrolls a row into view (at least third from the bottom) and selects the cell.
+    void showErrorCell(int column, int row);
+
     // --- dates, the year box and the era box (main_window_dates.cpp) ---
 
     QComboBox* YearBox = nullptr;   // editable: the year that completes a short date entry

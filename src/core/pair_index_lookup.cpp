@@ -1,0 +1,69 @@
+#include "core/pair_index_lookup.h"
+
+#include "core/file_utils.h"
+#include "core/line_codec.h"
+#include "core/text_file.h"
+
+namespace pair_index {
+
+namespace {
+
+// Without xColumList.ini the index has its six default columns: No, name, pair code, two dates, fNo.
+constexpr int kDefaultColumns = 6;
+constexpr int kDefaultPairColumn = 2;
+
+QString restoreHint()
+{
+    return QStringLiteral("\r今すぐ「ファイル．．．システム復元」を行って下さい。");
+}
+
+} // namespace
+
+PairCodes readPairCodes(const QString& smallClassDir)
+{
+    PairCodes result;
+    int columnCount = kDefaultColumns;
+    int pairColumn = kDefaultPairColumn;
+
+    const QString columnsPath = smallClassDir + QStringLiteral("/xColumList.ini");
+    if (file_utils::exists(columnsPath)) {
+        const text_file::ReadResult list = text_file::readLines(columnsPath);
+        if (!list.ok) {
+            result.error = QStringLiteral("カラムデータの「") + columnsPath + QStringLiteral("」読込に失敗しました。") +
+                           restoreHint();
+            return result;
+        }
+        // A version line, then width, kind and title of each column.
+        columnCount = int(list.lines.size() - 1) / 3;
+        pairColumn = -1;
+        for (int c = 0; c < columnCount; ++c) {
+            if (list.lines[1 + 3 * c + 1] == QStringLiteral("wcod")) {
+                pairColumn = c;
+                break;
+            }
+        }
+        if (pairColumn < 0)
+            return result;
+    }
+
+    const QString indexPath = smallClassDir + QStringLiteral("/Pair.idx");
+    if (!file_utils::exists(indexPath))
+        return result;
+    const text_file::ReadResult index = text_file::readLines(indexPath);
+    if (!index.ok) {
+        result.error =
+            QStringLiteral("ペアリング記録の「") + indexPath + QStringLiteral("」読込に失敗しました。") + restoreHint();
+        return result;
+    }
+    // Line 0 holds the titles; a line with another number of cells than the table has columns is damaged.
+    for (qsizetype i = 1; i < index.lines.size(); ++i) {
+        const QStringList cells = line_codec::splitCells(index.lines[i]);
+        if (cells.size() != columnCount)
+            continue;
+        if (!cells[pairColumn].isEmpty())
+            result.codes.insert(cells[pairColumn]);
+    }
+    return result;
+}
+
+} // namespace pair_index
