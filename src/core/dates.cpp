@@ -1,10 +1,13 @@
 #include "core/dates.h"
 
+#include "core/settings_files.h"
 #include "core/text_utils.h"
 #include "grid/cell_table.h"
 
 namespace dates {
 namespace {
+
+constexpr int kFirstHeiseiYear = 1989;
 
 QString twoDigits(int n)
 {
@@ -19,6 +22,24 @@ int numberAt(const QString& text, int from, int len)
     return ok ? n : 0;
 }
 
+bool allDigits(const QString& text)
+{
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return !text.isEmpty();
+}
+
+QString joined(const QString& year, const QString& month, const QString& day)
+{
+    return year + u'.' + month + u'.' + day;
+}
+
+int baseOf(QChar letter, int eraBaseYear)
+{
+    return letter == u'H' ? kHeiseiBase : eraBaseYear;
+}
+
 } // namespace
 
 QString westernToEra(const QString& western, int baseYear, int eraStartDate)
@@ -28,6 +49,8 @@ QString westernToEra(const QString& western, int baseYear, int eraStartDate)
     digits.remove(u'/');
     if (digits.isEmpty() || digits == QStringLiteral("0"))
         return {};
+    if (digits.left(4).toInt() < kFirstHeiseiYear)
+        return western;
     const int number = digits.left(8).toInt();
     const bool heisei = number < eraStartDate;
     const int base = heisei ? kHeiseiBase : baseYear;
@@ -57,13 +80,24 @@ QString eraToWestern(const QString& era, int baseYear)
     return QString::number(numberAt(era, 2, 2) + base) + era.mid(3, 6);
 }
 
+QString todayText(bool eraForm, bool shortForm, int dayOffset, int baseYear, const QDate& today)
+{
+    const QDate d = today.addDays(dayOffset);
+    const QString monthDay = twoDigits(d.month()) + u'.' + twoDigits(d.day());
+    if (eraForm)
+        return twoDigits(d.year() - baseYear) + u'.' + monthDay;
+    if (shortForm)
+        return twoDigits(d.year() % 100) + u'.' + monthDay;
+    return QString::number(d.year()) + u'.' + monthDay;
+}
+
 void columnToEra(CellTable& table, int column)
 {
     for (int r = 1; r < table.rows(); ++r) {
         const QString cell = table.cell(r, column);
         bool ok = false;
         const int y = cell.left(4).toInt(&ok);
-        if (!ok || y <= 0)
+        if (!ok || y < kFirstHeiseiYear)
             continue;
         const QString rest = cell.mid(5, 5);
         QString era;
@@ -97,6 +131,155 @@ void columnToWestern(CellTable& table, int column)
 int leadingYear(const QString& cell)
 {
     return text_utils::firstDigits(cell.left(4)).toInt();
+}
+
+QList<int> dateColumns(const ColumnDefs& columns)
+{
+    QList<int> result;
+    for (int c = 1; c < columns.size(); ++c)
+        if (columns[c].dateCell == 1)
+            result.append(c);
+    return result;
+}
+
+DateCompletion CutPiriod(const DateEntry& entry)
+{
+    if (text_utils::hasFullWidthAlnum(entry.text))
+        return {DateCompletion::Emptied, QString(), QStringLiteral("半角数字で入力して下さい。")};
+
+    QString digits = entry.text;
+    bool before2000 = false;
+    if (digits.contains(u'.')) {
+        digits.remove(u'.');
+        if (digits.startsWith(u'R') || digits.startsWith(u'H'))
+            digits.remove(0, 1);
+    }
+    // A refused date stays in the cell as typed, without its dots and letter, for the user to mend.
+    const QString kept = digits;
+    if (entry.text.contains(u'.')) {
+        bool ok = false;
+        const int year = digits.left(4).toInt(&ok);
+        if (ok && year > 1900) {
+            digits.remove(0, 2);
+            before2000 = year < 2000;
+        }
+    }
+
+    const QString yearBox = padYear(entry.yearBox);
+    const bool era = entry.dateMode == 1;
+    const QString letter = era ? QString(entry.eraLetter) : QString();
+    const QString month = twoDigits(entry.month);
+    const int n = int(digits.size());
+
+    if (n == 1 || n == 2) {
+        // The day goes in as typed: the year box and the month are taken to be right.
+        if (!allDigits(digits))
+            return {DateCompletion::Kept, kept, QStringLiteral("年月日が異常です。")};
+        return {DateCompletion::Completed, letter + joined(yearBox, month, digits.rightJustified(2, u'0')), QString()};
+    }
+    if (n != 4 && n != 6 && (n != 8 || era))
+        return {DateCompletion::Emptied, QString(),
+                QStringLiteral("年月日の文字数は１文字、２文字、４文字、６文字のどれかです。\r"
+                               "詳しい内容はヘルプの「その他...年月日について」をご覧下さい。")};
+
+    QString full = digits;
+    if (n == 4)
+        full = yearBox + digits;
+    else if (n == 6 && !era)
+        full = (before2000 ? QStringLiteral("19") : QStringLiteral("20")) + digits;
+    const QString yearText = full.left(full.size() - 4);
+    const QString result = letter + joined(yearText, full.mid(full.size() - 4, 2), full.right(2));
+
+    const int year = yearText.toInt() + (era ? baseOf(entry.eraLetter, entry.eraBaseYear) : 0);
+    const int m = full.mid(full.size() - 4, 2).toInt();
+    const int d = full.right(2).toInt();
+    if (!allDigits(full) || year == 0 || m == 0 || d == 0)
+        return {DateCompletion::Kept, kept, QStringLiteral("年月日が異常です。")};
+    if (!QDate(year, m, d).isValid()) {
+        const bool sideways = entry.key == DateKey::Left || entry.key == DateKey::Right;
+        return {DateCompletion::Kept, kept, sideways ? QString() : QStringLiteral("年月日が間違っています。")};
+    }
+    return {DateCompletion::Completed, result, QString()};
+}
+
+QStringList eraBoxItems()
+{
+    return {QStringLiteral("令和"), QStringLiteral("平成"), QStringLiteral("西暦")};
+}
+
+EraChoice eraChoiceOf(const MinComSettings& min)
+{
+    if (min.dateMode != 1)
+        return EraChoice::Western;
+    return flagAt(min.minFlags, flag_pos::eraLetter) == u'H' ? EraChoice::Heisei : EraChoice::Reiwa;
+}
+
+QChar letterOf(EraChoice choice)
+{
+    return choice == EraChoice::Heisei ? u'H' : u'R';
+}
+
+QString padYear(const QString& year)
+{
+    return year.size() == 1 ? u'0' + year : year;
+}
+
+QString yearBoxText(EraChoice choice, const QDate& today, int eraBaseYear)
+{
+    switch (choice) {
+    case EraChoice::Reiwa:
+        return padYear(QString::number(today.year() - eraBaseYear));
+    case EraChoice::Heisei:
+        return padYear(QString::number(today.year() - kHeiseiBase));
+    case EraChoice::Western:
+        break;
+    }
+    return QString::number(today.year());
+}
+
+bool changeEra(CellTable& table, const ColumnDefs& columns, MinComSettings& min, EraChoice choice)
+{
+    const bool wasEra = min.dateMode == 1;
+    const bool toEra = choice != EraChoice::Western;
+    const bool convert = wasEra != toEra;
+    if (convert) {
+        for (int c : dateColumns(columns)) {
+            if (toEra)
+                columnToEra(table, c);
+            else
+                columnToWestern(table, c);
+        }
+    }
+    min.dateMode = toEra ? 1 : 0;
+    if (toEra)
+        setFlag(min.minFlags, flag_pos::eraLetter, letterOf(choice));
+    return convert;
+}
+
+QString addEraLettersQuestion(QChar letter)
+{
+    const QString era = letter == u'H' ? QStringLiteral("平成(H)") : QStringLiteral("令和(R)");
+    return QStringLiteral("和暦の先頭に") + era + QStringLiteral("を付けますす。") + QStringLiteral("\r") +
+           QStringLiteral("   ") + QStringLiteral("\r") + QStringLiteral("【入力中の和暦元号】に従って変更します。");
+}
+
+bool addEraLetters(CellTable& table, const QList<int>& columns, QChar letter)
+{
+    bool changed = false;
+    for (int c : columns) {
+        if (c < 0)
+            continue;
+        for (int r = 1; r < table.rows(); ++r) {
+            const QString cell = table.cell(r, c);
+            if (numberAt(cell, 1, 2) == 0 || numberAt(cell, 4, 2) == 0 || numberAt(cell, 7, 2) == 0)
+                continue;
+            if (cell.startsWith(u'H') || cell.startsWith(u'R'))
+                continue;
+            table.setCell(r, c, letter + cell);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 } // namespace dates

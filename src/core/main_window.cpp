@@ -38,8 +38,10 @@ TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("個体マスター"));
     createWidgets();
+    createDateBoxes();
     createCommands();
     createCodeCommands();
+    createDateCommands();
 
     m_closeTimer = new QTimer(this);
     m_closeTimer->setInterval(300);
@@ -374,6 +376,7 @@ void TForm1::formShow()
         master.clearData();
     }
     showMasterInGrid();
+    setYearAndEraBoxes(true);
 }
 
 void TForm1::formActivate()
@@ -677,6 +680,8 @@ void TForm1::writeSettingsOnClose()
         min.currentRow = gridRow();
         min.topRow = gridTopRow();
     }
+    if (YearBox->currentText() != QStringLiteral("2199"))
+        min.yearText = YearBox->currentText();
     messages += writeMinCom(root, pet, sub, min);
     showInfoMessages(messages);
 }
