@@ -25,8 +25,7 @@ QString eraToWestern(const QString& era, int baseYear);
 
 // Today plus dayOffset: "yyyy.mm.dd"; eraForm "yy.mm.dd" of the year - baseYear (no letter);
 // shortForm "yy.mm.dd" of the Western year. eraForm wins when both are set.
-QString todayText(bool eraForm, bool shortForm, int dayOffset, int baseYear,
-                  const QDate& today = QDate::currentDate());
+QString todayText(bool eraForm, bool shortForm, int dayOffset, int baseYear, const QDate& today = QDate::currentDate());
 
 // Whole date columns (rows 1 and below). Cells that cannot be read are left alone.
 void columnToEra(CellTable& table, int column);

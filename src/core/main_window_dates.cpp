@@ -148,8 +148,7 @@ void TForm1::YearBoxExit()
 
 void TForm1::YearBoxClick()
 {
-    statusPanel()->setText(
-        QStringLiteral("年を正しく入力しておけば年月日入力のときに月日だけ入力でＯＫとなります。"));
+    statusPanel()->setText(QStringLiteral("年を正しく入力しておけば年月日入力のときに月日だけ入力でＯＫとなります。"));
 }
 
 void TForm1::CutPiriodCell(int col, int row, int key)
@@ -180,8 +179,8 @@ void TForm1::AddWarekiRHClick()
     if (min.dateMode != 1)
         return; // the era box shows 西暦: there is no era letter to add
     const QChar letter = dates::letterOf(dates::EraChoice(GengouBox->currentIndex()));
-    if (msg::showMessage(dates::addEraLettersQuestion(letter), msg::Confirmation, msg::Ok | msg::Cancel,
-                         msg::DefOk) != msg::ResultOk)
+    if (msg::showMessage(dates::addEraLettersQuestion(letter), msg::Confirmation, msg::Ok | msg::Cancel, msg::DefOk) !=
+        msg::ResultOk)
         return;
     // Today's backup is checked here once backups exist.
     dates::addEraLetters(master, {positions.wymd(), positions.wkmd(), positions.whmd()}, letter);

@@ -59,7 +59,8 @@ private slots:
         FinchRoot fx;
         msg::ScriptedMessageHandler messages;
         TForm1 form(fx.paths);
-        QCOMPARE(boxItems(form.GengouBox), (QStringList{QStringLiteral("令和"), QStringLiteral("平成"), QStringLiteral("西暦")}));
+        QCOMPARE(boxItems(form.GengouBox),
+                 (QStringList{QStringLiteral("令和"), QStringLiteral("平成"), QStringLiteral("西暦")}));
         QCOMPARE(form.GengouBox->toolTip(), QStringLiteral("使用中の和暦・西暦"));
         QCOMPARE(form.YearBox->toolTip(), QStringLiteral("使用中の年（年月日の入力が楽にになります）"));
         QCOMPARE(form.YearBox->currentText(), QStringLiteral("2199"));
@@ -84,8 +85,8 @@ private slots:
         QTest::addColumn<QString>("year");
         QTest::newRow("Western") << 0 << QStringLiteral("R") << QStringLiteral("2023") << QStringLiteral("西暦")
                                  << QStringLiteral("2023");
-        QTest::newRow("Reiwa, one character") << 1 << QStringLiteral("R") << QStringLiteral("7")
-                                              << QStringLiteral("令和") << QStringLiteral("07");
+        QTest::newRow("Reiwa, one character")
+            << 1 << QStringLiteral("R") << QStringLiteral("7") << QStringLiteral("令和") << QStringLiteral("07");
         QTest::newRow("Heisei") << 1 << QStringLiteral("H") << QStringLiteral("30") << QStringLiteral("平成")
                                 << QStringLiteral("30");
     }
@@ -213,16 +214,16 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("month and day") << QStringLiteral("0612") << int(Qt::Key_Return) << QStringLiteral("R06.06.12")
                                        << QStringList();
-        QTest::newRow("six digits, down") << QStringLiteral("050101") << int(Qt::Key_Down) << QStringLiteral("R05.01.01")
-                                          << QStringList();
+        QTest::newRow("six digits, down")
+            << QStringLiteral("050101") << int(Qt::Key_Down) << QStringLiteral("R05.01.01") << QStringList();
         QTest::newRow("digit count") << QStringLiteral("12345") << int(Qt::Key_Return) << QString()
                                      << QStringList{QStringLiteral(
                                             "年月日の文字数は１文字、２文字、４文字、６文字のどれかです。\r"
                                             "詳しい内容はヘルプの「その他...年月日について」をご覧下さい。")};
         QTest::newRow("no such day") << QStringLiteral("0230") << int(Qt::Key_Up) << QStringLiteral("0230")
                                      << QStringList{QStringLiteral("年月日が間違っています。")};
-        QTest::newRow("no such day, left") << QStringLiteral("0230") << int(Qt::Key_Left) << QStringLiteral("0230")
-                                           << QStringList();
+        QTest::newRow("no such day, left")
+            << QStringLiteral("0230") << int(Qt::Key_Left) << QStringLiteral("0230") << QStringList();
     }
 
     void cellDatesAreCompleted()
@@ -253,10 +254,12 @@ private slots:
     {
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("question");
-        QTest::newRow("Reiwa") << QStringLiteral("R")
-                               << QStringLiteral("和暦の先頭に令和(R)を付けますす。\r   \r【入力中の和暦元号】に従って変更します。");
-        QTest::newRow("Heisei") << QStringLiteral("H")
-                                << QStringLiteral("和暦の先頭に平成(H)を付けますす。\r   \r【入力中の和暦元号】に従って変更します。");
+        QTest::newRow("Reiwa")
+            << QStringLiteral("R")
+            << QStringLiteral("和暦の先頭に令和(R)を付けますす。\r   \r【入力中の和暦元号】に従って変更します。");
+        QTest::newRow("Heisei")
+            << QStringLiteral("H")
+            << QStringLiteral("和暦の先頭に平成(H)を付けますす。\r   \r【入力中の和暦元号】に従って変更します。");
     }
 
     void eraLettersFollowTheEraBox()

@@ -77,56 +77,55 @@ private slots:
         QTest::newRow("dotted 1900s") << "1998.06.12" << DateKey::Enter << 0 << y2024 << R << "1998.06.12" << done
                                       << none;
         QTest::newRow("dotted 2000s") << "2001.06.12" << DateKey::Up << 0 << y2024 << R << "2001.06.12" << done << none;
-        QTest::newRow("dotted two-digit year") << "06.06.12" << DateKey::Enter << 0 << y2024 << R << "2006.06.12"
-                                               << done << none;
+        QTest::newRow("dotted two-digit year")
+            << "06.06.12" << DateKey::Enter << 0 << y2024 << R << "2006.06.12" << done << none;
         QTest::newRow("eight digits") << "20240612" << DateKey::Enter << 0 << y2024 << R << "2024.06.12" << done
                                       << none;
         QTest::newRow("era year typed in Western mode")
             << "H10.06.12" << DateKey::Enter << 0 << y2024 << R << "2010.06.12" << done << none;
         QTest::newRow("three digits") << "123" << DateKey::Enter << 0 << y2024 << R << "" << emptied << kDigitCount;
         QTest::newRow("five digits") << "12345" << DateKey::Enter << 0 << y2024 << R << "" << emptied << kDigitCount;
-        QTest::newRow("seven digits") << "1234567" << DateKey::Left << 0 << y2024 << R << "" << emptied
-                                      << kDigitCount;
+        QTest::newRow("seven digits") << "1234567" << DateKey::Left << 0 << y2024 << R << "" << emptied << kDigitCount;
         QTest::newRow("nine digits") << "202406121" << DateKey::Enter << 0 << y2024 << R << "" << emptied
                                      << kDigitCount;
         QTest::newRow("dots only") << "." << DateKey::Enter << 0 << y2024 << R << "" << emptied << kDigitCount;
-        QTest::newRow("full-width digits") << "０６１２" << DateKey::Enter << 0 << y2024 << R << "" << emptied
-                                           << kHalfWidth;
-        QTest::newRow("full-width letter") << "Ｒ06.06.12" << DateKey::Right << 1 << y06 << R << "" << emptied
-                                           << kHalfWidth;
+        QTest::newRow("full-width digits")
+            << "０６１２" << DateKey::Enter << 0 << y2024 << R << "" << emptied << kHalfWidth;
+        QTest::newRow("full-width letter")
+            << "Ｒ06.06.12" << DateKey::Right << 1 << y06 << R << "" << emptied << kHalfWidth;
         QTest::newRow("no such day") << "2024.02.30" << DateKey::Enter << 0 << y2024 << R << "20240230" << kept
                                      << kWrong;
         QTest::newRow("no such day, up") << "2024.02.30" << DateKey::Up << 0 << y2024 << R << "20240230" << kept
                                          << kWrong;
-        QTest::newRow("no such day, left") << "2024.02.30" << DateKey::Left << 0 << y2024 << R << "20240230" << kept
-                                           << none;
+        QTest::newRow("no such day, left")
+            << "2024.02.30" << DateKey::Left << 0 << y2024 << R << "20240230" << kept << none;
         QTest::newRow("no such day, right") << "0230" << DateKey::Right << 0 << y2024 << R << "0230" << kept << none;
         QTest::newRow("leap day") << "0229" << DateKey::Enter << 0 << y2024 << R << "2024.02.29" << done << none;
         QTest::newRow("month 0") << "0012" << DateKey::Enter << 0 << y2024 << R << "0012" << kept << kAbnormal;
-        QTest::newRow("day 0") << "2024.06.00" << DateKey::Enter << 0 << y2024 << R << "20240600" << kept
-                               << kAbnormal;
+        QTest::newRow("day 0") << "2024.06.00" << DateKey::Enter << 0 << y2024 << R << "20240600" << kept << kAbnormal;
         QTest::newRow("day 0, left") << "0600" << DateKey::Left << 0 << y2024 << R << "0600" << kept << kAbnormal;
         QTest::newRow("empty year box") << "0612" << DateKey::Enter << 0 << "" << R << "0612" << kept << kAbnormal;
         QTest::newRow("letters inside") << "06a2" << DateKey::Enter << 0 << y2024 << R << "06a2" << kept << kAbnormal;
         // Era mode.
         QTest::newRow("era month and day") << "0612" << DateKey::Enter << 1 << y06 << R << "R06.06.12" << done << none;
         QTest::newRow("era day") << "7" << DateKey::Enter << 1 << y06 << R << "R06.05.07" << done << none;
-        QTest::newRow("era one-character year box") << "0612" << DateKey::Enter << 1 << "6" << R << "R06.06.12" << done
-                                                    << none;
-        QTest::newRow("era one-character year box, day") << "9" << DateKey::Enter << 1 << "6" << R << "R06.05.09"
-                                                         << done << none;
+        QTest::newRow("era one-character year box")
+            << "0612" << DateKey::Enter << 1 << "6" << R << "R06.06.12" << done << none;
+        QTest::newRow("era one-character year box, day")
+            << "9" << DateKey::Enter << 1 << "6" << R << "R06.05.09" << done << none;
         QTest::newRow("era six digits") << "300612" << DateKey::Enter << 1 << y06 << H << "H30.06.12" << done << none;
-        QTest::newRow("era typed with letter") << "R05.01.02" << DateKey::Enter << 1 << y06 << R << "R05.01.02" << done
-                                               << none;
+        QTest::newRow("era typed with letter")
+            << "R05.01.02" << DateKey::Enter << 1 << y06 << R << "R05.01.02" << done << none;
         QTest::newRow("era letter follows the era box")
             << "R05.01.02" << DateKey::Enter << 1 << y06 << H << "H05.01.02" << done << none;
-        QTest::newRow("era eight digits") << "20240612" << DateKey::Enter << 1 << y06 << R << "" << emptied
-                                          << kDigitCount;
-        QTest::newRow("era no such day") << "R06.02.30" << DateKey::Enter << 1 << y06 << R << "060230" << kept << kWrong;
-        QTest::newRow("era Heisei leap day") << "0229" << DateKey::Enter << 1 << "04" << H << "H04.02.29" << done
-                                             << none;
-        QTest::newRow("era Reiwa not a leap year") << "0229" << DateKey::Enter << 1 << "07" << R << "0229" << kept
-                                                   << kWrong;
+        QTest::newRow("era eight digits")
+            << "20240612" << DateKey::Enter << 1 << y06 << R << "" << emptied << kDigitCount;
+        QTest::newRow("era no such day") << "R06.02.30" << DateKey::Enter << 1 << y06 << R << "060230" << kept
+                                         << kWrong;
+        QTest::newRow("era Heisei leap day")
+            << "0229" << DateKey::Enter << 1 << "04" << H << "H04.02.29" << done << none;
+        QTest::newRow("era Reiwa not a leap year")
+            << "0229" << DateKey::Enter << 1 << "07" << R << "0229" << kept << kWrong;
         QTest::newRow("era month 0") << "060012" << DateKey::Enter << 1 << y06 << R << "060012" << kept << kAbnormal;
     }
 
@@ -183,15 +182,24 @@ private slots:
     {
         QTest::addColumn<QString>("western");
         QTest::addColumn<QString>("era");
-        QTest::newRow("last Heisei day") << "2019.04.30" << "H31.04.30";
-        QTest::newRow("first Reiwa day") << "2019.05.01" << "R01.05.01";
-        QTest::newRow("Heisei 7") << "1995.03.03" << "H07.03.03";
-        QTest::newRow("first Heisei year") << "1989.01.08" << "H01.01.08";
-        QTest::newRow("Reiwa 6") << "2024.12.31" << "R06.12.31";
-        QTest::newRow("before Heisei stays Western") << "1988.12.31" << "1988.12.31";
-        QTest::newRow("already era") << "R06.05.01" << "R06.05.01";
-        QTest::newRow("text") << "不明" << "不明";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("last Heisei day") << "2019.04.30"
+                                         << "H31.04.30";
+        QTest::newRow("first Reiwa day") << "2019.05.01"
+                                         << "R01.05.01";
+        QTest::newRow("Heisei 7") << "1995.03.03"
+                                  << "H07.03.03";
+        QTest::newRow("first Heisei year") << "1989.01.08"
+                                           << "H01.01.08";
+        QTest::newRow("Reiwa 6") << "2024.12.31"
+                                 << "R06.12.31";
+        QTest::newRow("before Heisei stays Western") << "1988.12.31"
+                                                     << "1988.12.31";
+        QTest::newRow("already era") << "R06.05.01"
+                                     << "R06.05.01";
+        QTest::newRow("text") << "不明"
+                              << "不明";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void columnToEra()
@@ -213,12 +221,12 @@ private slots:
         QTest::newRow("era boundary") << QStringList{u"H31.04.30"_s, u"R01.05.01"_s}
                                       << QStringList{u"2019.04.30"_s, u"2019.05.01"_s};
         QTest::newRow("empty and Western cells are passed over")
-            << QStringList{u""_s, u"2024.05.01"_s, u"R06.05.01"_s} << QStringList{u""_s, u"2024.05.01"_s, u"2024.05.01"_s};
+            << QStringList{u""_s, u"2024.05.01"_s, u"R06.05.01"_s}
+            << QStringList{u""_s, u"2024.05.01"_s, u"2024.05.01"_s};
         QTest::newRow("a zero part is passed over") << QStringList{u"R00.05.01"_s, u"H10.00.01"_s, u"R06.05.01"_s}
                                                     << QStringList{u"R00.05.01"_s, u"H10.00.01"_s, u"2024.05.01"_s};
-        QTest::newRow("another era stops the column")
-            << QStringList{u"H07.03.03"_s, u"S63.01.01"_s, u"H08.01.01"_s}
-            << QStringList{u"1995.03.03"_s, u"S63.01.01"_s, u"H08.01.01"_s};
+        QTest::newRow("another era stops the column") << QStringList{u"H07.03.03"_s, u"S63.01.01"_s, u"H08.01.01"_s}
+                                                      << QStringList{u"1995.03.03"_s, u"S63.01.01"_s, u"H08.01.01"_s};
         QTest::newRow("a date without letter is passed over")
             << QStringList{u"R02.01.01"_s, u"06.05.01"_s, u"R03.01.01"_s}
             << QStringList{u"2020.01.01"_s, u"06.05.01"_s, u"2021.01.01"_s};
@@ -250,16 +258,16 @@ private slots:
         QTest::addColumn<bool>("converted");
         QTest::addColumn<int>("newMode");
         QTest::addColumn<QString>("newLetter");
-        QTest::newRow("Western to Reiwa") << 0 << "R" << EraChoice::Reiwa << "2024.05.01" << "R06.05.01" << true << 1
-                                          << "R";
-        QTest::newRow("Western to Heisei converts by the date")
-            << 0 << "R" << EraChoice::Heisei << "2024.05.01" << "R06.05.01" << true << 1 << "H";
-        QTest::newRow("era to Western") << 1 << "H" << EraChoice::Western << "H30.12.01" << "2018.12.01" << true << 0
-                                        << "H";
-        QTest::newRow("Reiwa to Heisei only changes the letter")
-            << 1 << "R" << EraChoice::Heisei << "R06.05.01" << "R06.05.01" << false << 1 << "H";
-        QTest::newRow("Western stays Western") << 0 << "R" << EraChoice::Western << "2024.05.01" << "2024.05.01"
-                                               << false << 0 << "R";
+        QTest::newRow("Western to Reiwa") << 0 << "R" << EraChoice::Reiwa << "2024.05.01"
+                                          << "R06.05.01" << true << 1 << "R";
+        QTest::newRow("Western to Heisei converts by the date") << 0 << "R" << EraChoice::Heisei << "2024.05.01"
+                                                                << "R06.05.01" << true << 1 << "H";
+        QTest::newRow("era to Western") << 1 << "H" << EraChoice::Western << "H30.12.01"
+                                        << "2018.12.01" << true << 0 << "H";
+        QTest::newRow("Reiwa to Heisei only changes the letter") << 1 << "R" << EraChoice::Heisei << "R06.05.01"
+                                                                 << "R06.05.01" << false << 1 << "H";
+        QTest::newRow("Western stays Western") << 0 << "R" << EraChoice::Western << "2024.05.01"
+                                               << "2024.05.01" << false << 0 << "R";
     }
 
     void eraChangeConvertsTheDateColumns()
@@ -317,10 +325,14 @@ private slots:
     {
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("padded");
-        QTest::newRow("one") << "6" << "06";
-        QTest::newRow("two") << "16" << "16";
-        QTest::newRow("four") << "2024" << "2024";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("one") << "6"
+                             << "06";
+        QTest::newRow("two") << "16"
+                             << "16";
+        QTest::newRow("four") << "2024"
+                              << "2024";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void oneCharacterYearIsPadded()
@@ -335,16 +347,36 @@ private slots:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Reiwa") << "06.05.01" << "R" << "R06.05.01";
-        QTest::newRow("Heisei") << "30.12.01" << "H" << "H30.12.01";
-        QTest::newRow("has a letter") << "H30.12.01" << "R" << "H30.12.01";
-        QTest::newRow("has the other letter") << "R06.05.01" << "H" << "R06.05.01";
-        QTest::newRow("Western") << "2024.05.01" << "R" << "2024.05.01";
-        QTest::newRow("year 0") << "00.05.01" << "R" << "00.05.01";
-        QTest::newRow("month 0") << "06.00.01" << "R" << "06.00.01";
-        QTest::newRow("day 0") << "06.05.00" << "R" << "06.05.00";
-        QTest::newRow("text") << "不明" << "R" << "不明";
-        QTest::newRow("empty") << "" << "R" << "";
+        QTest::newRow("Reiwa") << "06.05.01"
+                               << "R"
+                               << "R06.05.01";
+        QTest::newRow("Heisei") << "30.12.01"
+                                << "H"
+                                << "H30.12.01";
+        QTest::newRow("has a letter") << "H30.12.01"
+                                      << "R"
+                                      << "H30.12.01";
+        QTest::newRow("has the other letter") << "R06.05.01"
+                                              << "H"
+                                              << "R06.05.01";
+        QTest::newRow("Western") << "2024.05.01"
+                                 << "R"
+                                 << "2024.05.01";
+        QTest::newRow("year 0") << "00.05.01"
+                                << "R"
+                                << "00.05.01";
+        QTest::newRow("month 0") << "06.00.01"
+                                 << "R"
+                                 << "06.00.01";
+        QTest::newRow("day 0") << "06.05.00"
+                               << "R"
+                               << "06.05.00";
+        QTest::newRow("text") << "不明"
+                              << "R"
+                              << "不明";
+        QTest::newRow("empty") << ""
+                               << "R"
+                               << "";
     }
 
     void eraLettersAreAdded()
