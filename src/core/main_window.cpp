@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QDate>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -40,7 +42,9 @@ TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent)
     createWidgets();
     createDateBoxes();
     createCommands();
+    createEditCommands();
     createCodeCommands();
+    connectGridEvents();
     createDateCommands();
 
     m_closeTimer = new QTimer(this);
@@ -124,7 +128,6 @@ void TForm1::createCommands()
 
     FileSave = new QAction(QStringLiteral("ファイル保存(&S)"), this);
     FileSave->setObjectName(QStringLiteral("FileSave"));
-    FileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     FileSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     FileSave->setToolTip(QStringLiteral("ファイル保存"));
     connect(FileSave, &QAction::triggered, this, &TForm1::FileSaveClick);
@@ -404,6 +407,9 @@ void TForm1::formActivate()
     }
 
     pet.dataVersion = kRunningVersion;
+    undo.clear();
+    undo.setLimit(pet.undoLimit);
+    recordUndo(QStringLiteral("kidou"));
     maxMline = countMaxMline(master, positions.wcod());
     setMaxPanel();
 
@@ -440,6 +446,11 @@ void TForm1::formActivate()
         instError = true;
     }
     m_statusPanel->setText(QStringLiteral("手入力後はEnterキーで決定して下さい。"));
+}
+
+void TForm1::openHelpPage(const QString& page)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_paths.systemDir + QStringLiteral("/help/") + page));
 }
 
 void TForm1::setMaxPanel()

@@ -3,6 +3,7 @@
 #include "core/class_tree.h"
 #include "core/master_file.h"
 #include "core/settings_files.h"
+#include "core/undo_store.h"
 #include "grid/cell_table.h"
 
 #include <QMainWindow>
@@ -119,6 +120,12 @@ public:
     // Shows the messages one by one (information icon, OK).
     static void showInfoMessages(const QStringList& messages);
 
+    // Shows "Max " and the last row with a code.
+    void setMaxPanel();
+
+    // Opens a page of the help (an HTML file of the program's help folder) in the browser.
+    void openHelpPage(const QString& page);
+
     // Runs the first-activation steps now (normally run right after the window is first shown).
     void formActivate();
 
@@ -164,6 +171,56 @@ public:
     // Marks the master changed (asked about on closing).
     void markChanged();
 
+    UndoStore undo;
+    enum EnterDirection { EnterMovesRight, EnterMovesDown, EnterStays };
+    EnterDirection enterDirection = EnterMovesRight;
+    int stColLine = -1; // rows marked on the row-number column
+    int enColLine = -1;
+    bool contCopyOn = false; // continuous copy down a column
+    QString contCopyText;
+
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* Cut1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* Past1 = nullptr;
+    QAction* InsertLine = nullptr;
+    QAction* DeleteLine = nullptr;
+    QAction* moveLine = nullptr;
+    QAction* InsertCol = nullptr;
+    QAction* DeleteCol = nullptr;
+    QAction* ColMoveHelp = nullptr;
+    QAction* ColMoveStart = nullptr;
+    QAction* CancelCpy = nullptr;
+    QAction* ContCopy = nullptr;
+    QAction* EnterRight = nullptr;
+    QAction* EnterDown = nullptr;
+    QAction* EnterStop = nullptr;
+    QLabel* undoCounter() const { return m_undoCounter; }
+
+    void Undo1Click();
+    void Redo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Past1Click();
+    void InsertLineClick();
+    void DeleteLineClick();
+    void InsertColClick();
+    void DeleteColClick();
+    void ColMoveStartClick();
+    void ContCopyClick();
+    void CancelCpyClick();
+    // Moves column from to the place of column to, with its definition (a header dragged after
+    // ColMoveStart).
+    void moveColumnTo(int from, int to);
+    // Moves a data row with its cells (a row number dragged).
+    void moveRowTo(int from, int to);
+    // Ends the editing of a header caption, storing the text.
+    void setColumnCaption(int column, const QString& caption);
+
+    // Enter and arrow keys in the grid: confirming a cell. Returns true when the key was handled.
+    bool ExtGrid1KeyDown(QKeyEvent* event);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -177,7 +234,6 @@ private:
     void updateCheck();
     void replaceSample();
     void formShow();
-    void setMaxPanel();
     void fillClassBoxes();
     void readClassIndexIntoBox();
     void showMasterInGrid();
@@ -197,6 +253,27 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_lastSaveFailed = false;
+
+    // Editing state.
+    void createEditCommands();
+    void connectGridEvents();
+    void updateUndoCommands();
+    UndoSnapshot takeSnapshot(const QString& reason) const;
+    void restoreSnapshot(const UndoSnapshot& snapshot);
+    void afterColumnChange();
+    void addRow();
+    bool canAddRows(int count);
+    void editHeaderCaption(int column);
+    void showSexList(int row);
+    void showBreedNameHint();
+    QLabel* m_undoCounter = nullptr;
+    QMenu* m_editMenu = nullptr;
+    bool m_cellEdited = false;
+    bool m_lastCopyWholeRows = false;
+    bool m_lastCopyCells = false;
+    QString m_lastCopyText;
+    int m_dragRow = -1;
+    bool m_columnMoveOn = false;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_restoreMenu = nullptr;

@@ -5,6 +5,7 @@
 #include "core/settings_files.h"
 #include "core/text_file.h"
 #include "grid/ext_grid.h"
+#include "finch_root.h"
 #include "test_support.h"
 
 #include <QComboBox>
@@ -18,47 +19,11 @@ using namespace test_support;
 
 namespace {
 
-// A copy of the finch data root with its settings: 鳥類 / フィンチ / 十姉妹 open.
-struct FinchRoot
-{
-    QTemporaryDir dir;
-    StartupPaths paths;
-
-    FinchRoot()
-    {
-        paths.systemDir = dir.filePath(QStringLiteral("program"));
-        paths.dataRoot = dir.filePath(QStringLiteral("data"));
-        paths.documentsDir = dir.filePath(QStringLiteral("docs"));
-        QDir().mkpath(paths.systemDir);
-        QDir().mkpath(paths.documentsDir);
-        file_utils::copyFolderTree(fixturePath(QStringLiteral("root_finch")), paths.dataRoot);
-        PetComSettings pet;
-        pet.dataVersion = kRunningVersion;
-        pet.midClassIndex = 1;
-        pet.masterPath = root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"));
-        pet.classIndexPath = QStringLiteral("C:\\Users\\u\\Documents\\Korvening\\鳥類\\フィンチ\\フィンチ.idx");
-        writePetCom(paths.dataRoot, pet);
-        SubComSettings sub;
-        readSubCom(paths.dataRoot, pet, sub);
-        sub.smallClassName = QStringLiteral("十姉妹");
-        writeSubCom(paths.dataRoot, pet, sub);
-    }
-    QString root(const QString& rel) const { return paths.dataRoot + u'/' + rel; }
-};
-
 void moveMouseOver(TExtGrid* grid)
 {
     QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), grid->viewport()->mapToGlobal(QPointF(20, 20)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(grid->viewport(), &move);
-}
-
-QStringList boxItems(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items.append(box->itemText(i));
-    return items;
 }
 
 } // namespace
@@ -86,7 +51,7 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("個体マスター(") + fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")) + u')');
         QCOMPARE(form.maxPanel()->text(), QStringLiteral("Max 3"));
         QCOMPARE(form.master.columns(), 26);
-        QCOMPARE(form.master.cell(2, 2), QStringLiteral("BA1-2"));
+        QCOMPARE(form.master.cell(2, 2), QStringLiteral("BB1-2"));
         QVERIFY(form.master.cell(0, 2).trimmed() == QStringLiteral("個体コード"));
         QVERIFY(form.familyflg);
         QCOMPARE(form.modePanel()->text(), QStringLiteral("挿入"));
@@ -114,7 +79,7 @@ private slots:
         QCOMPARE(form.save1On, 0);
         const QStringList lines = text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"))).lines;
         QCOMPARE(lines.size(), 7);
-        QVERIFY(lines[2].startsWith(QStringLiteral("2,十姉妹,BA1-2,メス,購入,,")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("2,十姉妹,BB1-2,メス,購入,,")));
         QVERIFY(lines[1].contains(QStringLiteral("\"備考,カンマ\"")));
         QVERIFY(lines[3].contains(QStringLiteral("一行目&二行目")));
         const QStringList col = text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini"))).lines;
@@ -193,7 +158,7 @@ private slots:
         QTRY_VERIFY(!form.mStart);
         QCOMPARE(form.columns[1].caption, QStringLiteral("名前"));
         QCOMPARE(form.save1On, 1);
-        QCOMPARE(form.master.cell(1, 2), QStringLiteral("BA1-1"));
+        QCOMPARE(form.master.cell(1, 2), QStringLiteral("BB1-1"));
         messages.answers = {msg::ResultYes};
         QVERIFY(form.close());
         const QStringList own = text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini"))).lines;
