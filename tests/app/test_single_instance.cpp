@@ -31,6 +31,15 @@ class TestSingleInstance : public QObject
 
     bool lockTaken() const { return QFile::exists(m_dir.filePath(QStringLiteral("run/myKorvener.lock"))); }
 
+    // The process that holds the lock, as the lock file names it.
+    qint64 lockOwner() const
+    {
+        QFile f(m_dir.filePath(QStringLiteral("run/myKorvener.lock")));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        return f.readLine().trimmed().toLongLong();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -46,12 +55,12 @@ private slots:
     {
         QProcess* first = start(this);
         QVERIFY(first->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(lockTaken(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(lockOwner(), first->processId(), 30000);
         QTest::qWait(500);
         QCOMPARE(first->state(), QProcess::Running);
 
         QProcess* second = start(this);
-        QVERIFY(second->waitForFinished(20000));
+        QVERIFY(second->waitForFinished(30000));
         QCOMPARE(second->exitCode(), 0);
         QCOMPARE(QString::fromUtf8(second->readAllStandardOutput()).trimmed(), QStringLiteral("コルベナは起動しています。"));
         QCOMPARE(first->state(), QProcess::Running);
@@ -62,7 +71,8 @@ private slots:
         QVERIFY(lockTaken());
         QProcess* third = start(this);
         QVERIFY(third->waitForStarted());
-        QVERIFY(!third->waitForFinished(3000));
+        QTRY_COMPARE_WITH_TIMEOUT(lockOwner(), third->processId(), 30000);
+        QVERIFY(!third->waitForFinished(1000));
         QVERIFY(!QString::fromUtf8(third->readAllStandardOutput()).contains(QStringLiteral("起動しています")));
         third->kill();
         third->waitForFinished(10000);
