@@ -1,6 +1,7 @@
 #include "core/main_window.h"
 
 #include "core/file_utils.h"
+#include "core/master_editing.h"
 #include "core/message.h"
 #include "core/message_box.h"
 #include "core/safe_write.h"
@@ -412,6 +413,16 @@ void TForm1::formActivate()
     recordUndo(QStringLiteral("kidou"));
     maxMline = countMaxMline(master, positions.wcod());
     setMaxPanel();
+
+    // Tables of older versions get the sibling-code column to the right of the parent pair code.
+    if (positions.wfco() < 0 && positions.wpco() > 0 && columns.size() < kMaxColumns) {
+        const int row = qMax(1, ExtGrid1->row());
+        ExtGrid1->setCurrentCell(qMin(positions.wpco() + 1, master.columns() - 1), row);
+        const int at = positions.wpco() + 1;
+        master_editing::insertColumn(columns, at, master_editing::newColumn(columns));
+        master.insertColumnAt(at);
+        afterColumnChange();
+    }
 
     const QChar pairLevel = flagAt(min.minFlags, flag_pos::pairDataLevel);
     if (pairLevel > u'0' && pairLevel < u'2') {

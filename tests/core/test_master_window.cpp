@@ -188,6 +188,29 @@ private slots:
         QCOMPARE(col.size(), 1 + 26 * 15);
     }
 
+    void siblingCodeColumnIsAddedAtStart()
+    {
+        FinchRoot fx;
+        ColumnDefs cols = buildDefaultColumns(96);
+        cols.removeAt(16); // an older table: parent pair code, but no sibling code
+        QDir().mkpath(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹")));
+        QCOMPARE(writeColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), cols, 279), QString());
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(form.positions.wfco(), 16);
+        QCOMPARE(form.columns[16].caption, QStringLiteral("兄弟ｺｰﾄﾞ"));
+        QCOMPARE(form.master.columns(), 26);
+        QVERIFY(form.familyflg);
+        const ColumnFileResult saved =
+            readColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), QString(), 96);
+        QCOMPARE(saved.columns.size(), 26);
+        QCOMPARE(saved.columns[16].kind, QStringLiteral("wfco"));
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
     void unreadableColumnFileEndsTheProgram()
     {
         FinchRoot fx;
