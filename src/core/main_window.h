@@ -221,6 +221,14 @@ public:
     // Enter and arrow keys in the grid: confirming a cell. Returns true when the key was handled.
     bool ExtGrid1KeyDown(QKeyEvent* event);
 
+    // --- sorting (main_window_sort.cpp) ---
+
+    // --- backup and restore (main_window_backup.cpp) ---
+
+    // --- memory box, view options and help (main_window_view.cpp) ---
+
+    // --- opening classes and windows (main_window_classes.cpp) ---
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -1,0 +1,1 @@
+#include "core/main_window.h"
