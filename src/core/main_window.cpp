@@ -47,6 +47,7 @@ TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent)
     createCodeCommands();
     connectGridEvents();
     createDateCommands();
+    createSortCommands();
 
     m_closeTimer = new QTimer(this);
     m_closeTimer->setInterval(300);
@@ -541,7 +542,7 @@ int TForm1::SavePetMaster(bool askSorted)
     }
     save1On = 0;
     clearGridModified();
-    sortActive = false;
+    clearSortMarks();
     return 0;
 }
 

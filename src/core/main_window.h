@@ -223,6 +223,27 @@ public:
 
     // --- sorting (main_window_sort.cpp) ---
 
+    QAction* UpSort = nullptr;        // checked while the table is shown in ascending order
+    QAction* DownSort = nullptr;      // checked while it is shown in descending order
+    QAction* SortKindCheck = nullptr; // checked: full-width and half-width characters sort apart
+    QAction* StartAlign = nullptr;    // writes the shown order into the display-order column
+    // Row numbers the rows had before the first sort of the open master, by row - 1; empty before it.
+    QStringList initialRowNumbers;
+
+    // Called once by the constructor: the commands go into the Edit menu and the tool bar.
+    void createSortCommands();
+    void UpSortClick();
+    void DownSortClick();
+    void SortKindCheckClick();
+    void StartAlignClick();
+    // Sorts every data row by column and selects the current row where it went; starting leaves out
+    // the undo step and the hidden rows.
+    void sortMaster(int column, bool descending, bool starting = false);
+    // Unchecks both sort commands (after a save or an undo).
+    void clearSortMarks();
+    // For a master just loaded: its rows in display order, no sort mark, no change; column 1 selected.
+    void sortByDisplayOrderAtStart();
+
     // --- backup and restore (main_window_backup.cpp) ---
 
     // --- memory box, view options and help (main_window_view.cpp) ---

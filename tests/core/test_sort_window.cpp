@@ -1,0 +1,214 @@
+#include "core/main_window.h"
+#include "core/message.h"
+#include "core/text_file.h"
+#include "finch_root.h"
+#include "grid/ext_grid.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Columns of the default column set.
+constexpr int kCode = 2, kColour = 11, kOrder = 25;
+
+struct Animal
+{
+    QString code;
+    QString order;
+    QString colour;
+};
+
+} // namespace
+
+// Sorting in the main window: the commands and their marks, the start-up order and the stored order.
+class TestSortWindow : public QObject
+{
+    Q_OBJECT
+
+    // The finch root with a master of the given animals and three empty rows numbered after them.
+    struct Open
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        std::unique_ptr<TForm1> form;
+        explicit Open(const QList<Animal>& animals)
+        {
+            const QString path = fx.root(u"鳥類/フィンチ/十姉妹.csv"_s);
+            QStringList lines{text_file::readLines(path).lines.value(0)};
+            const int count = int(animals.size());
+            for (int r = 1; r <= count + 3; ++r) {
+                QStringList cells(26);
+                cells[0] = QString::number(r);
+                cells[kOrder] = QString::number(r);
+                if (r <= count) {
+                    const Animal& a = animals[r - 1];
+                    cells[1] = u"十姉妹"_s;
+                    cells[kCode] = a.code;
+                    cells[kOrder] = a.order;
+                    cells[kColour] = a.colour;
+                }
+                lines.append(cells.join(u',') + u',');
+            }
+            if (!text_file::writeLines(path, lines))
+                qFatal("cannot write the master");
+            form = std::make_unique<TForm1>(fx.paths);
+            form->show();
+            QTRY_VERIFY(!form->mStart);
+        }
+        ~Open()
+        {
+            form->save1On = 0;
+            form->ExtGrid1->FModified = false;
+            form->close();
+        }
+        QStringList codes() const
+        {
+            QStringList l;
+            for (int r = 1; r < form->master.rows(); ++r)
+                l.append(form->master.cell(r, kCode));
+            return l;
+        }
+    };
+
+    static QList<Animal> threeInOrder()
+    {
+        return {{u"BB1-1"_s, u"1"_s, {}}, {u"BB1-2"_s, u"2"_s, {}}, {u"BB1-10"_s, u"3"_s, {}}};
+    }
+
+private slots:
+    void startUpShowsTheStoredOrder()
+    {
+        Open o({{u"BB1-1"_s, u"3"_s, {}}, {u"BB1-2"_s, u"1"_s, {}}, {u"BB1-3"_s, u"2"_s, {}}});
+        TForm1& f = *o.form;
+        f.ExtGrid1->setCurrentCell(5, int(o.codes().indexOf(u"BB1-1"_s)) + 1);
+        const int steps = f.undo.counter();
+        f.save1On = 0;
+        f.sortByDisplayOrderAtStart();
+        QCOMPARE(o.codes(), (QStringList{u"BB1-2"_s, u"BB1-3"_s, u"BB1-1"_s, {}, {}, {}}));
+        QCOMPARE(f.master.cell(3, 0), u"3"_s);
+        QCOMPARE(f.ExtGrid1->row(), 3);
+        QCOMPARE(f.ExtGrid1->col(), 1);
+        QCOMPARE(f.min.currentRow, 3);
+        QVERIFY(!f.sortActive);
+        QVERIFY(!f.UpSort->isChecked());
+        QCOMPARE(f.save1On, 0);
+        QCOMPARE(f.undo.counter(), steps);
+        QVERIFY(o.messages.messages.isEmpty());
+
+        // An unsaved change from before stays unsaved.
+        f.save1On = 1;
+        f.sortByDisplayOrderAtStart();
+        QCOMPARE(f.save1On, 1);
+    }
+
+    void sortCommandsSortByTheCurrentColumn()
+    {
+        Open o(threeInOrder());
+        TForm1& f = *o.form;
+        f.ExtGrid1->setCurrentCell(kCode, 2); // BB1-2
+        const int steps = f.undo.counter();
+
+        f.DownSort->trigger();
+        QCOMPARE(o.codes(), (QStringList{u"BB1-10"_s, u"BB1-2"_s, u"BB1-1"_s, {}, {}, {}}));
+        QVERIFY(f.DownSort->isChecked());
+        QVERIFY(!f.UpSort->isChecked());
+        QVERIFY(f.sortActive);
+        QCOMPARE(f.save1On, 1);
+        QCOMPARE(f.ExtGrid1->row(), 2);
+        QCOMPARE(f.ExtGrid1->col(), kCode);
+        QCOMPARE(f.undo.counter(), steps + 1);
+
+        f.ExtGrid1->setCurrentCell(kCode, 1); // BB1-10
+        f.UpSort->trigger();
+        // Empty codes count as 0 and keep their own order.
+        QCOMPARE(o.codes(), (QStringList{{}, {}, {}, u"BB1-1"_s, u"BB1-2"_s, u"BB1-10"_s}));
+        QVERIFY(f.UpSort->isChecked());
+        QVERIFY(!f.DownSort->isChecked());
+        QCOMPARE(f.ExtGrid1->row(), 6);
+        QCOMPARE(f.master.cell(6, 0), u"6"_s);
+        // The start-up order is still the one ties go back to.
+        QCOMPARE(f.initialRowNumbers, (QStringList{u"4"_s, u"5"_s, u"6"_s, u"1"_s, u"2"_s, u"3"_s}));
+    }
+
+    void fullWidthSwitch()
+    {
+        Open o({{u"BB1-1"_s, u"1"_s, u"１２"_s}, {u"BB1-2"_s, u"2"_s, u"12"_s}, {u"BB1-3"_s, u"3"_s, u"11"_s}});
+        TForm1& f = *o.form;
+        f.ExtGrid1->setCurrentCell(kColour, 1);
+        QCOMPARE(flagAt(f.pet.optionFlags, 23), u'0');
+
+        f.SortKindCheck->trigger();
+        QCOMPARE(flagAt(f.pet.optionFlags, 23), u'1');
+        QVERIFY(!f.SortKindCheck->isChecked());
+        f.UpSort->trigger();
+        QCOMPARE(o.codes().mid(3), (QStringList{u"BB1-3"_s, u"BB1-1"_s, u"BB1-2"_s}));
+
+        f.SortKindCheck->trigger();
+        QCOMPARE(flagAt(f.pet.optionFlags, 23), u'0');
+        QVERIFY(f.SortKindCheck->isChecked());
+        f.UpSort->trigger();
+        QCOMPARE(o.codes().mid(3), (QStringList{u"BB1-3"_s, u"BB1-2"_s, u"BB1-1"_s}));
+    }
+
+    void savingClearsTheMarks()
+    {
+        Open o(threeInOrder());
+        TForm1& f = *o.form;
+        f.ExtGrid1->setCurrentCell(kCode, 1);
+        f.DownSort->trigger();
+        o.messages.answers = {msg::ResultOk};
+        f.FileSaveClick();
+        QCOMPARE(o.messages.texts(), QStringList{u"ソート後の画面が保存されます。"_s});
+        QVERIFY(!f.sortActive);
+        QVERIFY(!f.DownSort->isChecked());
+        QCOMPARE(f.save1On, 0);
+        const QStringList saved = text_file::readLines(o.fx.root(u"鳥類/フィンチ/十姉妹.csv"_s)).lines;
+        QVERIFY(saved.value(1).startsWith(u"1,十姉妹,BB1-10,"_s));
+    }
+
+    void closingWhileSortedAsks()
+    {
+        Open o(threeInOrder());
+        TForm1& f = *o.form;
+        f.ExtGrid1->setCurrentCell(kCode, 1);
+        f.UpSort->trigger();
+        o.messages.answers = {msg::ResultCancel};
+        QVERIFY(!f.close());
+        QCOMPARE(o.messages.texts(), QStringList{u"ソート後の画面が保存されます。\rよろしいですか？"_s});
+        QCOMPARE(o.messages.messages[0].buttons, msg::Yes | msg::No | msg::Cancel);
+    }
+
+    void storingTheOrder()
+    {
+        Open o(threeInOrder());
+        TForm1& f = *o.form;
+        f.ExtGrid1->setCurrentCell(kCode, 1);
+        f.DownSort->trigger();
+
+        o.messages.answers = {msg::ResultCancel};
+        f.StartAlign->trigger();
+        QCOMPARE(o.messages.texts(), QStringList{u"画面の並び順を記憶します。"_s});
+        QCOMPARE(o.messages.messages[0].defaultButton, int(msg::DefOk));
+        QCOMPARE(f.master.cell(1, kOrder), u"3"_s);
+
+        f.save1On = 0;
+        f.StartAlign->trigger();
+        for (int r = 1; r < f.master.rows(); ++r)
+            QCOMPARE(f.master.cell(r, kOrder), QString::number(r));
+        QCOMPARE(f.master.cell(1, kCode), u"BB1-10"_s);
+        QCOMPARE(f.save1On, 1);
+
+        // A table that lost its display-order column.
+        o.messages.messages.clear();
+        f.positions.pos[24] = -1;
+        f.StartAlign->trigger();
+        QCOMPARE(o.messages.texts(), QStringList{u"並び順が有効ではありません。一旦終了して下さい。"_s});
+    }
+};
+
+QTEST_MAIN(TestSortWindow)
+#include "test_sort_window.moc"
