@@ -47,6 +47,7 @@ TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent)
     createCodeCommands();
     connectGridEvents();
     createDateCommands();
+    createBackupCommands();
     createSortCommands();
 
     m_closeTimer = new QTimer(this);
@@ -139,8 +140,6 @@ void TForm1::createCommands()
     for (int i = 0; i < 5; ++i) {
         auto* a = m_restoreMenu->addAction(QString());
         a->setObjectName(QStringLiteral("Restore%1").arg(i + 1));
-        // Restoring comes with the backup feature; until then the items only carry their captions.
-        a->setEnabled(false);
         restoreActions.append(a);
     }
 
@@ -449,6 +448,8 @@ void TForm1::formActivate()
     }
 
     mStart = false;
+    // Only once mStart is cleared: the copy's progress window lets activation events through.
+    startUpBackup();
     if (instKind == 0 && flagAt(min.minFlags, 1) < u'3')
         msg::showMessage(QStringLiteral("データ変換のためペアリング記録を行って下さい。"), msg::Information, msg::Ok,
                          msg::DefOk);
@@ -564,7 +565,8 @@ void TForm1::GridInitClick()
         msg::showMessage(QStringLiteral("保存後に行って下さい。"), msg::Information, msg::Ok, msg::DefOk);
         return;
     }
-    // Today's backup is checked here once backups exist.
+    if (backupReminder())
+        return;
     QString question = QStringLiteral("表の列数、配置、項目名、列の設定が初期値に戻されます。");
     if (countMaxMline(master, positions.wcod()) > 0)
         question += QStringLiteral("\r入力済みデータ配置が変動する場合もあります。");

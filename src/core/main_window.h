@@ -246,6 +246,23 @@ public:
 
     // --- backup and restore (main_window_backup.cpp) ---
 
+    QAction* AllBackup = nullptr;
+    QAction* HighSpeed = nullptr; // checked: fast copy (optionFlags 25)
+    void createBackupCommands();
+    // Asks, backs up and says "完了しました。" (a folder is chosen first when none is set).
+    void AllBackupClick();
+    void HighSpeedClick();
+    // Restores generation 0..4 after asking; the window then closes without saving anything.
+    void sysRestoreClick(int generation);
+    // True, after telling the user, when today's backup is still missing: the caller stops.
+    bool backupReminder();
+    // First activation: the daily backup, none right after a restore.
+    void startUpBackup();
+    // Backs up into folder with the progress window; failures are shown. The restore captions follow.
+    bool runBackup(const QString& folder);
+    void showRestoreCaptions();
+    bool fastCopy() const;
+
     // --- memory box, view options and help (main_window_view.cpp) ---
 
     // --- opening classes and windows (main_window_classes.cpp) ---

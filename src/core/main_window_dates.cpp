@@ -182,7 +182,8 @@ void TForm1::AddWarekiRHClick()
     if (msg::showMessage(dates::addEraLettersQuestion(letter), msg::Confirmation, msg::Ok | msg::Cancel, msg::DefOk) !=
         msg::ResultOk)
         return;
-    // Today's backup is checked here once backups exist.
+    if (backupReminder())
+        return;
     dates::addEraLetters(master, {positions.wymd(), positions.wkmd(), positions.whmd()}, letter);
     markChanged();
 }

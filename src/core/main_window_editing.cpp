@@ -600,7 +600,8 @@ void TForm1::DeleteColClick()
 
 void TForm1::ColMoveStartClick()
 {
-    // Today's backup is checked here once backups exist.
+    if (backupReminder())
+        return;
     m_columnMoveOn = true;
     ExtGrid1->horizontalHeader()->setSectionsMovable(true);
 }
