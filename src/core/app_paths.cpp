@@ -14,11 +14,17 @@ bool isPortableTree(const QString& executableDir)
 
 } // namespace
 
-QString documentsDir()
+QString documentsLocation()
 {
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty())
         docs = QDir::homePath() + QStringLiteral("/Documents");
+    return docs;
+}
+
+QString documentsDir()
+{
+    const QString docs = documentsLocation();
     QDir().mkpath(docs);
     return docs;
 }

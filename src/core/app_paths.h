@@ -8,6 +8,8 @@ namespace app_paths {
 
 // The user's documents folder, created when missing.
 QString documentsDir();
+// The same folder, not created.
+QString documentsLocation();
 
 // The folder of the program's data files (help pages, Readme, samples delivered with an update):
 // the executable's folder when it holds them (a portable tree), else <prefix>/share/korvena.

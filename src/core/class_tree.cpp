@@ -55,7 +55,7 @@ void makeUnregistered(const QString& root, const QString& big)
 
 } // namespace
 
-KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen)
+KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, bool createFolders)
 {
     KindData kind;
     int big = bigClassIndexOf(pet.bigClassName);
@@ -68,8 +68,10 @@ KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen)
     const auto read = text_file::readLines(path);
     if (!read.ok) {
         kind.midNames = {unregisteredMidName()};
-        QDir().mkpath(file_utils::resolvePath(root + u'/' + pet.bigClassName));
-        makeUnregistered(root, pet.bigClassName);
+        if (createFolders) {
+            QDir().mkpath(file_utils::resolvePath(root + u'/' + pet.bigClassName));
+            makeUnregistered(root, pet.bigClassName);
+        }
         return kind;
     }
     for (const QString& line : read.lines) {
@@ -100,7 +102,8 @@ KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen)
     }
     if (kind.midNames.isEmpty()) {
         kind.midNames = {unregisteredMidName()};
-        makeUnregistered(root, pet.bigClassName);
+        if (createFolders)
+            makeUnregistered(root, pet.bigClassName);
     } else if (!kind.markedOrFound) {
         pet.midClassIndex = 0;
         kind.selected = 0;
@@ -148,6 +151,7 @@ ClassIndex readClassIndex(const QString& path, int position)
             if (cellAt(cells, 1).isEmpty())
                 continue;
             index.names.append(cells[1]);
+            index.codes.append(cellAt(cells, 2));
             if (cells.size() < 6)
                 break;
             index.fNos.append(cells[5]);

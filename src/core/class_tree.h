@@ -39,8 +39,9 @@ struct KindData
 
 // Reads the kind file of pet.bigClassName. With markOpen (the main window at start-up) the line of
 // pet.midClassName is marked with "#"; otherwise the marked line gives the open mid class and
-// pet.midClassIndex. Missing folders <root>/<big> and <root>/<big>/未登録 are created as needed.
-KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen);
+// pet.midClassIndex. Missing folders <root>/<big> and <root>/<big>/未登録 are created as needed, unless
+// createFolders is false (tools that only look).
+KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, bool createFolders = true);
 
 // Writes kind.kindList back with pet.midClassName marked. Returns the message to show, empty on success.
 QString writeKindFile(const QString& root, const PetComSettings& pet, KindData& kind);
@@ -50,6 +51,7 @@ struct ClassIndex
 {
     QStringList names; // items of the small class box ("無題" alone when none)
     QStringList fNos;
+    QStringList codes; // small class codes ("BA1"), one per name
     int selected = 0;
     QString masterFnum = QStringLiteral("1");
     int count = 0;     // small classes read

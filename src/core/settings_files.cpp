@@ -562,3 +562,81 @@ QStringList writeMinCom(const QString& root, const PetComSettings& pet, const Su
         return {minWriteError(path)};
     return {};
 }
+
+namespace {
+
+// Reads an existing file into a fresh record; false when it cannot be read or a number is not one.
+template <class R, class Visit> bool parseSettings(const QString& path, R& record, Visit visit)
+{
+    const text_file::ReadResult file = text_file::readLines(path);
+    if (!file.ok)
+        return false;
+    Loader in(file.lines);
+    visit(in, record);
+    return in.ok();
+}
+
+} // namespace
+
+SettingsLoad loadPetCom(const QString& path, PetComSettings& pet)
+{
+    SettingsLoad result;
+    const QString resolved = file_utils::resolvePath(path);
+    result.found = QFileInfo::exists(resolved);
+    if (!result.found) {
+        pet = PetComSettings();
+        return result;
+    }
+    PetComSettings loaded;
+    if (!parseSettings(resolved, loaded, [](Loader& in, PetComSettings& p) { visitPetCom(in, p); })) {
+        result.error = petReadError();
+        return result;
+    }
+    applyReadRules(loaded);
+    pet = std::move(loaded);
+    return result;
+}
+
+SettingsLoad loadSubCom(const QString& path, int dataVersion, SubComSettings& sub)
+{
+    SettingsLoad result;
+    const QString resolved = file_utils::resolvePath(path);
+    result.found = QFileInfo::exists(resolved);
+    SubComSettings loaded;
+    if (result.found) {
+        if (!parseSettings(resolved, loaded,
+                           [dataVersion](Loader& in, SubComSettings& s) { visitSubCom(in, s, dataVersion); })) {
+            result.error = subReadError(resolved);
+            return result;
+        }
+        if (loaded.subFlags.isEmpty()) {
+            loaded = SubComSettings();
+            result.replacedByDefaults = true;
+        }
+    }
+    applyReadRules(loaded);
+    sub = std::move(loaded);
+    return result;
+}
+
+SettingsLoad loadMinCom(const QString& path, const PetComSettings& pet, const SubComSettings& sub, MinComSettings& min)
+{
+    SettingsLoad result;
+    const QString resolved = file_utils::resolvePath(path);
+    result.found = QFileInfo::exists(resolved);
+    MinComSettings loaded;
+    if (result.found) {
+        if (!parseSettings(resolved, loaded,
+                           [&pet](Loader& in, MinComSettings& m) { visitMinCom(in, m, pet.dataVersion); })) {
+            result.error = minReadError(resolved);
+            return result;
+        }
+        if (loaded.minFlags.isEmpty()) {
+            loaded = MinComSettings();
+            result.replacedByDefaults = true;
+        }
+    }
+    applyReadRules(loaded, pet, sub);
+    min = std::move(loaded);
+    return result;
+}

@@ -222,3 +222,20 @@ QStringList readMinCom(const QString& root, const PetComSettings& pet, const Sub
 // Writes only over an existing file of a named small class.
 QStringList writeMinCom(const QString& root, const PetComSettings& pet, const SubComSettings& sub,
                         const MinComSettings& min);
+
+// Read-only counterparts of the reading functions, for tools that must leave the data root as it is: they
+// never create, repair or write a file. A missing file leaves the record at its defaults (found false); a
+// file that cannot be read gives the message of the reading function above and leaves the record as it
+// was. A subCom.ini or minCom.ini without its switch line gives the defaults, as the readers do, with
+// replacedByDefaults set (the readers then write a new file).
+struct SettingsLoad
+{
+    bool found = false;
+    bool replacedByDefaults = false;
+    QString error;
+};
+
+SettingsLoad loadPetCom(const QString& path, PetComSettings& pet);
+// dataVersion is that of PetCom.ini: it tells which lines an older file holds.
+SettingsLoad loadSubCom(const QString& path, int dataVersion, SubComSettings& sub);
+SettingsLoad loadMinCom(const QString& path, const PetComSettings& pet, const SubComSettings& sub, MinComSettings& min);

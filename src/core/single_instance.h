@@ -15,6 +15,10 @@ public:
     // Takes the lock; false when another running copy holds it.
     bool tryLock();
 
+    // True while a running copy holds the lock; looks only, never takes or clears it (for tools that
+    // must not run beside the program).
+    static bool heldByRunningCopy();
+
 private:
     std::unique_ptr<QLockFile> m_lock;
 };

@@ -1,0 +1,113 @@
+// korvena-cli: the data root of the program from the command line, without a window.
+#include "core/app_paths.h"
+#include "core/cli_commands.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+QString usage()
+{
+    return QStringLiteral(
+        "使い方: korvena-cli [--data-root フォルダ] コマンド [引数]\n"
+        "コマンド:\n"
+        "  classes                              大分類・中分類・小分類とコード、ファイル番号の一覧\n"
+        "  master 大分類/中分類/小分類 [--format csv|tsv]  個体マスターをCSV（既定）またはTSVで出力\n"
+        "  check 大分類/中分類/小分類           コードチェック（異常が有れば終了コード1）\n"
+        "  verify                               データフォルダの全ファイルの検査（破損が有れば終了コード1）\n"
+        "  backup                               全バックアップ（5世代）\n"
+        "  restore 世代                         バックアップの復元（世代 0〜4、0が最新）\n"
+        "データフォルダ: --data-root、無ければ環境変数 KORVENA_DATA_ROOT、無ければ既定のデータフォルダ。\n");
+}
+
+void print(std::FILE* to, const QString& text)
+{
+    const QByteArray bytes = cli::toUtf8Output(text);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
+int finish(const cli::Result& r)
+{
+    print(stdout, r.out);
+    print(stderr, r.err);
+    return r.status;
+}
+
+int wrongUse(const QString& why)
+{
+    print(stderr, why + u'\n' + usage());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+
+    // Options of the tool come before the command.
+    QStringList rootArgs{args.value(0)};
+    qsizetype i = 1;
+    for (; i < args.size() && args[i].startsWith(u'-'); ++i) {
+        const QString& a = args[i];
+        if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            print(stdout, usage());
+            return 0;
+        }
+        if (a == QStringLiteral("--data-root") && i + 1 < args.size()) {
+            rootArgs << a << args[++i];
+        } else if (a.startsWith(QStringLiteral("--data-root=")) && a.size() > 12) {
+            rootArgs << a;
+        } else {
+            return wrongUse(QStringLiteral("不明なオプションです: ") + a);
+        }
+    }
+    if (i >= args.size())
+        return wrongUse(QStringLiteral("コマンドを指定して下さい。"));
+    const QString command = args[i];
+    const QStringList rest = args.mid(i + 1);
+
+    QString root = app_paths::dataRootOverride(rootArgs);
+    if (root.isEmpty())
+        root = app_paths::defaultDataRoot(QCoreApplication::applicationDirPath(), app_paths::documentsLocation());
+
+    if (command == QStringLiteral("classes") && rest.isEmpty())
+        return finish(cli::listClasses(root));
+    if (command == QStringLiteral("verify") && rest.isEmpty())
+        return finish(cli::verify(root));
+    if (command == QStringLiteral("check") && rest.size() == 1)
+        return finish(cli::checkCodes(root, rest[0]));
+    if (command == QStringLiteral("master") && !rest.isEmpty()) {
+        QString format = QStringLiteral("csv");
+        const QStringList options = rest.mid(1);
+        if (options.size() == 2 && options[0] == QStringLiteral("--format"))
+            format = options[1];
+        else if (options.size() == 1 && options[0].startsWith(QStringLiteral("--format=")))
+            format = options[0].mid(9);
+        else if (!options.isEmpty())
+            return wrongUse(QStringLiteral("master の引数が正しくありません。"));
+        if (format != QStringLiteral("csv") && format != QStringLiteral("tsv"))
+            return wrongUse(QStringLiteral("形式は csv か tsv です: ") + format);
+        return finish(cli::exportMaster(
+            root, rest[0], format == QStringLiteral("csv") ? cli::TableFormat::Csv : cli::TableFormat::Tsv));
+    }
+    if (command == QStringLiteral("backup") && rest.isEmpty())
+        return finish(cli::backUp(root, app_paths::documentsDir()));
+    if (command == QStringLiteral("restore") && rest.size() == 1) {
+        bool ok = false;
+        const int generation = rest[0].toInt(&ok);
+        if (!ok || generation < 0 || generation > 4)
+            return wrongUse(QStringLiteral("世代は 0 から 4 です: ") + rest[0]);
+        return finish(cli::restore(root, app_paths::documentsDir(), generation));
+    }
+    const QStringList known{QStringLiteral("classes"), QStringLiteral("master"), QStringLiteral("check"),
+                            QStringLiteral("verify"),  QStringLiteral("backup"), QStringLiteral("restore")};
+    if (known.contains(command))
+        return wrongUse(command + QStringLiteral(" の引数が正しくありません。"));
+    return wrongUse(QStringLiteral("不明なコマンドです: ") + command);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The commands of korvena-cli on a data root. Each gives what to print and the exit status; the
+// program's own messages keep their exact text, with their "\r" line breaks turned into line ends.
+// The read-only commands (classes, master, check, verify) write nothing at all.
+namespace cli {
+
+struct Result
+{
+    int status = 0; // 0 done, 1 something is wrong or failed, 2 wrong use
+    QString out;    // standard output
+    QString err;    // standard error
+};
+
+// Every big class, registered mid class and small class, one per line: the class path (big/mid/small),
+// a tab, its code, and for a small class a tab and its file number.
+Result listClasses(const QString& root);
+
+enum class TableFormat { Csv, Tsv };
+
+// The master of classPath ("big/mid/small"): the captions, then every row up to the last one holding
+// anything. CSV quotes a cell holding a comma, a quote or a line break (quotes doubled) and ends lines
+// with CR LF; TSV does the same for a tab instead of a comma and ends lines with LF.
+Result exportMaster(const QString& root, const QString& classPath, TableFormat format);
+
+// The code check of the master, as the main window's command runs it.
+Result checkCodes(const QString& root, const QString& classPath);
+
+// Every damaged file of the data root ("path:line: what" or "path: what"), then a summary line.
+Result verify(const QString& root);
+
+// documents: the user's documents folder (the default backup folder and the restore marker lie there).
+Result backUp(const QString& root, const QString& documents);
+Result restore(const QString& root, const QString& documents, int generation);
+
+// UTF-8 for printing; bytes that were not CP932 text come out as U+FFFD.
+QByteArray toUtf8Output(const QString& text);
+
+} // namespace cli
