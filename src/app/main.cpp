@@ -67,8 +67,10 @@ int main(int argc, char* argv[])
     int rc = 0;
     {
         TForm1 form(paths);
+        windowMessages.setOpenHelp([&form](int context) { form.openHelpContext(context); });
         form.show();
         rc = QApplication::exec();
+        windowMessages.setOpenHelp({});
     }
     msg::installHandler(nullptr);
     return rc;

@@ -49,6 +49,7 @@ TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent)
     createDateCommands();
     createBackupCommands();
     createSortCommands();
+    createViewCommands();
 
     m_closeTimer = new QTimer(this);
     m_closeTimer->setInterval(300);
@@ -433,6 +434,7 @@ void TForm1::formActivate()
             setFlag(min.minFlags, flag_pos::pairDataLevel, u'2');
     }
 
+    startViewOptions(); // table style, pop-up items, hidden rows
     m_dirPath = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
 
     // Sibling codes of older versions ("1-1") become "1R-1".
@@ -494,6 +496,7 @@ void TForm1::tableMouseMove()
         // A change that must be saved before anything else (a column added at start-up): save and end.
         close();
     }
+    runFirstMoveReminders();
 }
 
 void TForm1::FileSaveClick()
@@ -517,6 +520,7 @@ int TForm1::SavePetMaster(bool askSorted)
         msg::showMessage(QStringLiteral("ソート後の画面が保存されます。"), msg::Information, msg::Ok | msg::Cancel,
                          msg::DefCancel) != msg::ResultOk)
         return 1;
+    setReservationColouring(false); // no reservation mark reaches the file
     const QString root = m_paths.dataRoot;
     if (pet.classIndexPath.isEmpty())
         pet.classIndexPath = classIndexPathFor(root, pet);

@@ -265,6 +265,86 @@ public:
 
     // --- memory box, view options and help (main_window_view.cpp) ---
 
+    QAction* MemoryBox1 = nullptr;      // registers the current cell's value
+    QAction* useMemoryBox = nullptr;    // checkable: the memory box switch (memoryBoxOn)
+    QAction* DeleteComboItem = nullptr; // in the pop-up of the in-cell list
+    QAction* ShowLineEx = nullptr;      // checkable: hide specific rows
+    QAction* ReseveColor = nullptr;     // checkable: reservation colouring
+    QAction* CeillDayList = nullptr;
+    QAction* dayPairing = nullptr;
+    QAction* Help1 = nullptr;
+    QAction* Saport = nullptr;
+    QAction* UnInstall = nullptr;
+    QAction* Download = nullptr;
+    QAction* Readmetxt1 = nullptr;
+    QAction* Version = nullptr;
+    QComboBox* GridStyleBox = nullptr;
+    QMenu* gridPopup = nullptr;  // the grid's pop-up menu (right click)
+    QList<QAction*> popupItems;  // its 17 items in menu order (view_options::popupCaptions)
+    bool reservationColouring = false;
+    bool remindersDone = false; // the first-mouse-move reminders ran in this run
+    // The reservation window's reserved individual codes; reservation colouring can be switched on
+    // only when it is set.
+    std::function<QStringList()> reservedCodesSource;
+    // The search result window showing master rows with a caption; the sales and shipping schedule
+    // can be listed only when it is set.
+    std::function<void(const QList<int>& rows, const QString& caption)> showRowList;
+
+    void MemoryBox1Click();
+    void useMemoryBoxClick();
+    void setMemoryBoxOn(bool on);
+    // The in-cell list of remembered values over a cell (nullptr while none is shown).
+    QComboBox* memoryBoxList() const { return m_memoryList; }
+    void showMemoryBoxList(int col, int row, bool openPopup);
+    void DeleteComboItemClick();
+    void ShowLineExClick();
+    // Hides the specific rows (true) or shows every row again (false).
+    void hideSpecificRows(bool on);
+    bool specificRowsHidden() const;
+    void ReseveColorClick();
+    // Switches reservation colouring on for these codes (the marks go into the remarks) or off.
+    void setReservationColouring(bool on, const QStringList& reservedCodes = {});
+    void GridStyleBoxChange(int index);
+    void applyGridStyle();
+    // Shows the pop-up items whose popupHiddenFlags switch is off.
+    void applyPopupFlags();
+    void CeillDayListClick();
+    void dayPairingClick();
+    // At the first mouse movement over the master: the due pairs and the sales reminder, once a run.
+    void runFirstMoveReminders();
+    void openHelpContext(int context);
+    void Help1Click();
+    void SaportClick();
+    void UnInstallClick();
+    void DownloadClick();
+    void Readmetxt1Click();
+    void VersionClick();
+    void createViewCommands();
+    // First activation: table style, pop-up items and hidden rows from the settings.
+    void startViewOptions();
+    // Colours of a master cell, for the grid's drawing.
+    void drawMasterCell(int col, int row, QColor& background, QColor& text);
+
+private:
+    void placeMemoryList();
+    void fillMemoryList(int col);
+    void memoryListEnter();
+    void memoryListChosen(int index);
+    void hideMemoryList();
+    void memoryCellChanged(int col, int row);
+    void applyHiding(bool showMessages);
+    void updateViewCommands();
+    QString memoryBoxFile(int col) const;
+    QComboBox* m_memoryList = nullptr;
+    QMenu* m_memoryPopup = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    int m_memoryCol = -1;
+    int m_memoryRow = -1;
+    bool m_rowsHidden = false;
+    bool m_rehidePending = false;
+
+public:
     // --- opening classes and windows (main_window_classes.cpp) ---
 
 protected:

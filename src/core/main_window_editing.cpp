@@ -174,9 +174,8 @@ void TForm1::connectGridEvents()
             min.topRow = ExtGrid1->topRow();
         }
     };
-    ExtGrid1->OnDrawCell = [this](int, int row, QColor& background, QColor&) {
-        if (row > 0 && (row == stColLine || row == enColLine))
-            background = QColor(255, 236, 179);
+    ExtGrid1->OnDrawCell = [this](int col, int row, QColor& background, QColor& text) {
+        drawMasterCell(col, row, background, text);
     };
     ExtGrid1->horizontalHeader()->setSectionsMovable(false);
     connect(ExtGrid1->horizontalHeader(), &QHeaderView::sectionMoved, this,
@@ -684,22 +683,5 @@ void TForm1::editHeaderCaption(int column)
 
 void TForm1::showSexList(int row)
 {
-    // The remembered values of the sex column, most recent first.
-    const QString file = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName +
-                         QStringLiteral("/MemoryBox/wsex.ini");
-    QStringList values = text_file::readLines(file).lines;
-    values.removeAll(QString());
-    const int col = positions.wsex();
-    auto* box = new QComboBox(ExtGrid1->viewport());
-    box->setObjectName(QStringLiteral("sexList"));
-    box->addItems(values);
-    box->setCurrentIndex(int(values.indexOf(master.cell(row, col))));
-    box->setGeometry(ExtGrid1->cellRect(col, row));
-    box->show();
-    connect(box, &QComboBox::activated, this, [this, box, row, col](int index) {
-        master.setCell(row, col, box->itemText(index));
-        markChanged();
-        box->deleteLater();
-    });
-    box->showPopup();
+    showMemoryBoxList(positions.wsex(), row, true);
 }

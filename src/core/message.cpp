@@ -28,7 +28,34 @@ MessageHandler* handler()
 
 int showMessage(const QString& text, int kind, int buttons, int defaultButton, const QString& caption)
 {
-    return g_handler->show(Message{text, kind, buttons, defaultButton, caption});
+    Message m;
+    m.text = text;
+    m.kind = kind;
+    m.buttons = buttons;
+    m.defaultButton = defaultButton;
+    m.caption = caption;
+    return g_handler->show(m);
+}
+
+int showMessageWithCheckBox(const QString& text, int kind, int buttons, const QString& caption,
+                            const QString& checkBoxText, bool* checked)
+{
+    Message m;
+    m.text = text;
+    m.kind = kind;
+    m.buttons = buttons;
+    m.defaultButton = DefOkWithCheck;
+    m.caption = caption;
+    m.checkBoxText = checkBoxText;
+    const int result = g_handler->show(m);
+    if (checked)
+        *checked = g_handler->checkBoxChecked();
+    return result;
+}
+
+bool lastCheckBoxChecked()
+{
+    return g_handler->checkBoxChecked();
 }
 
 int defaultResult(int buttons, int defaultButton)
@@ -56,6 +83,9 @@ ScriptedMessageHandler::~ScriptedMessageHandler()
 int ScriptedMessageHandler::show(const Message& message)
 {
     messages.append(message);
+    m_checkBoxChecked = false;
+    if (message.defaultButton == DefOkWithCheck && !checkBoxAnswers.isEmpty())
+        m_checkBoxChecked = checkBoxAnswers.takeFirst();
     if (!answers.isEmpty())
         return answers.takeFirst();
     return defaultResult(message.buttons, message.defaultButton);

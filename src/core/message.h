@@ -36,7 +36,8 @@ struct Message
     int kind = Information;
     int buttons = Ok;
     int defaultButton = DefOk;
-    QString caption; // marker caption set by the caller, if any
+    QString caption;      // marker caption set by the caller, if any
+    QString checkBoxText; // text of the check box shown with DefOkWithCheck; empty: the box's own text
 };
 
 class MessageHandler
@@ -44,6 +45,8 @@ class MessageHandler
 public:
     virtual ~MessageHandler() = default;
     virtual int show(const Message& message) = 0;
+    // Whether the check box was ticked when the last message closed.
+    virtual bool checkBoxChecked() const { return false; }
 };
 
 // Installs handler (not owned); returns the previous one. nullptr restores the default, which answers
@@ -54,6 +57,14 @@ MessageHandler* handler();
 // Shows a message and returns the button pressed.
 int showMessage(const QString& text, int kind = Information, int buttons = Ok, int defaultButton = DefOk,
                 const QString& caption = QString());
+
+// Shows a message with the check box (default button DefOkWithCheck) and the given caption and check
+// box text; checked tells whether the user ticked it.
+int showMessageWithCheckBox(const QString& text, int kind, int buttons, const QString& caption,
+                            const QString& checkBoxText, bool* checked);
+
+// Whether the check box of the last message was ticked.
+bool lastCheckBoxChecked();
 
 // The result a message box gives when its default button is pressed.
 int defaultResult(int buttons, int defaultButton);
@@ -68,14 +79,18 @@ public:
     ScriptedMessageHandler& operator=(const ScriptedMessageHandler&) = delete;
 
     int show(const Message& message) override;
+    bool checkBoxChecked() const override { return m_checkBoxChecked; }
 
     QList<Message> messages;
     QList<int> answers;
+    // Check box answers, one per message shown with the check box (unticked when the queue is empty).
+    QList<bool> checkBoxAnswers;
 
     QStringList texts() const;
 
 private:
     MessageHandler* m_previous;
+    bool m_checkBoxChecked = false;
 };
 
 } // namespace msg

@@ -399,8 +399,9 @@ int WindowMessageHandler::show(const msg::Message& message)
     QPointer<TOKCancelDlg> dlg = new TOKCancelDlg(parent);
     dlg->setAttribute(Qt::WA_DeleteOnClose, false);
     dlg->setMoveMouseToDefault(m_moveMouse);
-    if (!m_checkBoxText.isEmpty())
-        dlg->checkBox()->setText(m_checkBoxText);
+    const QString checkText = !message.checkBoxText.isEmpty() ? message.checkBoxText : m_checkBoxText;
+    if (!checkText.isEmpty())
+        dlg->checkBox()->setText(checkText);
     m_checkBoxText.clear();
     if (m_openHelp)
         QObject::connect(dlg, &TOKCancelDlg::openHelp, dlg, m_openHelp);

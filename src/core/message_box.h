@@ -121,7 +121,7 @@ public:
     // Check box text for the next message only (the dialog's own text otherwise).
     void setCheckBoxText(const QString& text) { m_checkBoxText = text; }
     // Whether the check box was ticked when the last message closed.
-    bool checkBoxChecked() const { return m_checkBoxChecked; }
+    bool checkBoxChecked() const override { return m_checkBoxChecked; }
 
 private:
     QPointer<QWidget> m_parent;

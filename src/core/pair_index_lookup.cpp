@@ -17,7 +17,77 @@ QString restoreHint()
     return QStringLiteral("\r今すぐ「ファイル．．．システム復元」を行って下さい。");
 }
 
+// Positions of the index columns of some kinds, from xColumList.ini (-1 when a kind is absent).
+struct IndexColumns
+{
+    int count = kDefaultColumns;
+    QList<int> positions;
+    QString error;
+};
+
+IndexColumns findIndexColumns(const QString& smallClassDir, const QStringList& kinds, const QList<int>& defaults)
+{
+    IndexColumns result;
+    result.positions = defaults;
+    const QString columnsPath = smallClassDir + QStringLiteral("/xColumList.ini");
+    if (!file_utils::exists(columnsPath))
+        return result;
+    const text_file::ReadResult list = text_file::readLines(columnsPath);
+    if (!list.ok) {
+        result.error =
+            QStringLiteral("カラムデータの「") + columnsPath + QStringLiteral("」読込に失敗しました。") + restoreHint();
+        return result;
+    }
+    // A version line, then width, kind and title of each column.
+    result.count = int(list.lines.size() - 1) / 3;
+    for (int k = 0; k < kinds.size(); ++k) {
+        result.positions[k] = -1;
+        for (int c = 0; c < result.count; ++c)
+            if (list.lines[1 + 3 * c + 1] == kinds[k]) {
+                result.positions[k] = c;
+                break;
+            }
+    }
+    return result;
+}
+
 } // namespace
+
+PairDateList readPairDates(const QString& smallClassDir)
+{
+    PairDateList result;
+    const IndexColumns columns =
+        findIndexColumns(smallClassDir, {QStringLiteral("wcod"), QStringLiteral("wyms"), QStringLiteral("wyme")},
+                         {kDefaultPairColumn, 3, 4});
+    if (!columns.error.isEmpty()) {
+        result.error = columns.error;
+        return result;
+    }
+    const int codeColumn = columns.positions[0];
+    if (codeColumn < 0)
+        return result;
+    const QString indexPath = smallClassDir + QStringLiteral("/Pair.idx");
+    if (!file_utils::exists(indexPath))
+        return result;
+    const text_file::ReadResult index = text_file::readLines(indexPath);
+    if (!index.ok) {
+        result.error =
+            QStringLiteral("ペアリング記録の「") + indexPath + QStringLiteral("」読込に失敗しました。") + restoreHint();
+        return result;
+    }
+    // Line 0 holds the titles; a line too short for the pair code is damaged and skipped.
+    for (qsizetype i = 1; i < index.lines.size(); ++i) {
+        const QStringList cells = line_codec::splitCells(index.lines[i]);
+        if (cells.size() <= codeColumn || cells[codeColumn].isEmpty())
+            continue;
+        PairDates p;
+        p.code = cells[codeColumn];
+        p.formed = cells.value(columns.positions[1]);
+        p.dissolved = cells.value(columns.positions[2]);
+        result.pairs.append(p);
+    }
+    return result;
+}
 
 PairCodes readPairCodes(const QString& smallClassDir)
 {

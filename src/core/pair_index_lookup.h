@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -14,5 +15,23 @@ struct PairCodes
 
 // The pair codes of <smallClassDir>/Pair.idx. A missing index has none.
 PairCodes readPairCodes(const QString& smallClassDir);
+
+// One row of the index with a pair code.
+struct PairDates
+{
+    QString code;
+    QString formed;    // formation date, as written
+    QString dissolved; // dissolution date; empty while the pair is active
+};
+
+struct PairDateList
+{
+    QList<PairDates> pairs; // index order
+    QString error;          // as for PairCodes
+};
+
+// The pair codes of <smallClassDir>/Pair.idx with their formation and dissolution dates. Rows without a
+// pair code are left out; a date column missing from the index reads as empty dates.
+PairDateList readPairDates(const QString& smallClassDir);
 
 } // namespace pair_index
