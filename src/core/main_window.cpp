@@ -49,6 +49,7 @@ TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent)
     createDateCommands();
     createBackupCommands();
     createSortCommands();
+    createClassCommands();
     createViewCommands();
 
     m_closeTimer = new QTimer(this);
@@ -362,6 +363,7 @@ void TForm1::formShow()
 
     if (instKind != 1)
         readClassIndexIntoBox();
+    rememberClassBoxes();
     positions = findColumnPositions(columns);
     familyflg = positions.wfco() > 0;
 

@@ -347,6 +347,28 @@ private:
 public:
     // --- opening classes and windows (main_window_classes.cpp) ---
 
+    enum class ClassBox { Big, Mid, Small };
+    // Opens the class chosen in a class box: saves the class being left, reads the new one. Returns
+    // false when the class left could not be saved (the box is put back).
+    bool openClass(ClassBox box, int previousIndex);
+    // Reopens the class shown in the boxes without saving anything (after an undo of a class change).
+    void reopenClass(ClassBox box);
+    // Resets the global and mid class settings to those of a new installation.
+    void ReturnInitClick();
+    QAction* ReturnInit = nullptr;
+    // Commands that open other windows (disabled until those windows exist, but PairReserve).
+    QAction* Pairing = nullptr;
+    QAction* PairingCage = nullptr;
+    QAction* PairReserve = nullptr;
+    QAction* FormInput = nullptr;
+    QAction* SerchMaster = nullptr;
+    QAction* ColumInit = nullptr;
+    QAction* LineInit = nullptr;
+    QAction* pInit = nullptr;
+    QAction* ClassInput = nullptr;
+    QAction* MasterIndex = nullptr;
+    void createClassCommands();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -361,6 +383,12 @@ private:
     void replaceSample();
     void formShow();
     void fillClassBoxes();
+    void clearToEmptyTable(bool defaultColumns);
+    void rememberClassBoxes();
+    void loadOpenSmallClass();
+    int m_bigBoxIndex = -1; // selections before a change, to put a box back
+    int m_midBoxIndex = -1;
+    int m_smallBoxIndex = -1;
     void readClassIndexIntoBox();
     void showMasterInGrid();
     void restoreGridPosition();

@@ -287,7 +287,21 @@ void TForm1::restoreSnapshot(const UndoSnapshot& s)
         if (SavePetMaster(false) == 0)
             writeColumns();
     }
-    // Reopening a class after a class step comes with the class change.
+    // A class step opens the class the boxes now show, from its files.
+    if (s.hasClassBoxes) {
+        bool reopened = true;
+        if (s.reason.contains(QStringLiteral("LClassCombo")))
+            reopenClass(ClassBox::Big);
+        else if (s.reason.contains(QStringLiteral("midClassCombo")))
+            reopenClass(ClassBox::Mid);
+        else if (s.reason.contains(QStringLiteral("TitleCombo")))
+            reopenClass(ClassBox::Small);
+        else
+            reopened = false;
+        if (reopened)
+            save1On = 0; // the class comes straight from its files
+        rememberClassBoxes();
+    }
 }
 
 void TForm1::Undo1Click()

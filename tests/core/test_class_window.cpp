@@ -1,0 +1,174 @@
+#include "core/main_window.h"
+#include "core/message.h"
+#include "core/text_file.h"
+#include "finch_root.h"
+#include "grid/ext_grid.h"
+#include "test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QDateTime>
+#include <QTest>
+
+using namespace test_support;
+
+namespace {
+
+void choose(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+} // namespace
+
+// Changing the open class with the three class boxes.
+class TestClassWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bigClassWithoutMidClasses()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        choose(form.ClassComboBox, 1); // 犬: no kind file
+        QCOMPARE(form.pet.bigClassName, QStringLiteral("犬"));
+        QCOMPARE(form.pet.liveBearing, 1);
+        QCOMPARE(boxItems(form.midClassComboBox), QStringList{QStringLiteral("未登録")});
+        QCOMPARE(boxItems(form.TitleComboBox), QStringList{QStringLiteral("無題")});
+        QCOMPARE(form.master.rows(), 7);
+        QCOMPARE(form.master.columns(), 26);
+        QCOMPARE(form.master.cell(1, 2), QString());
+        QCOMPARE(form.maxPanel()->text(), QStringLiteral("Max 0"));
+        QVERIFY(form.pet.masterPath.isEmpty());
+        QVERIFY(QFileInfo(fx.root(QStringLiteral("犬/未登録"))).isDir());
+        // Back to the birds: the finch master again.
+        choose(form.ClassComboBox, 6);
+        QCOMPARE(form.midClassComboBox->currentText(), QStringLiteral("フィンチ"));
+        QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("十姉妹"));
+        QCOMPARE(form.master.cell(1, 2), QStringLiteral("BB1-1"));
+        QVERIFY(form.close());
+    }
+
+    void failedValidationKeepsTheOldClass()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        form.master.setCell(2, 2, QStringLiteral("BB1-012"));
+        form.save1On = 1;
+        messages.answers = {msg::ResultOk}; // correct the error
+        choose(form.TitleComboBox, 1);
+        QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("十姉妹"));
+        QCOMPARE(form.sub.smallClassName, QStringLiteral("十姉妹"));
+        QCOMPARE(form.master.cell(2, 2), QStringLiteral("BB1-012"));
+        QVERIFY(messages.texts().last().startsWith(QStringLiteral("2行目の「個体コード」数字部先頭がゼロとなっております。")));
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
+    void smallClassKeepsItsRowAndItsSettings()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        form.ExtGrid1->setCurrentCell(3, 3);
+        choose(form.TitleComboBox, 1); // 文鳥: no master yet
+        QCOMPARE(form.sub.smallClassName, QStringLiteral("文鳥"));
+        QCOMPARE(form.masterFnum, QStringLiteral("2"));
+        QCOMPARE(form.master.cell(1, 2), QString());
+        QCOMPARE(form.ExtGrid1->row(), 1);
+        QVERIFY(QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/minCom.ini"))));
+        QVERIFY(QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/文鳥/minCom.ini"))));
+        QVERIFY(QFileInfo(fx.root(QStringLiteral("鳥類/フィンチ/MemoryBox"))).isDir());
+        choose(form.TitleComboBox, 0);
+        QCOMPARE(form.master.cell(1, 2), QStringLiteral("BB1-1"));
+        QCOMPARE(form.ExtGrid1->row(), 3);
+        QCOMPARE(form.windowTitle(), QStringLiteral("個体マスター(") + fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")) + u')');
+        // The class change can be undone: back to 文鳥 and forward again.
+        QVERIFY(form.Undo1->isEnabled());
+        QVERIFY(form.close());
+    }
+
+    void changedMasterIsSavedBeforeTheChange()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        form.master.setCell(2, 4, QStringLiteral("購入"));
+        form.save1On = 1;
+        choose(form.midClassComboBox, 0); // インコ: no class index
+        QCOMPARE(messages.texts().last(),
+                 QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"));
+        QCOMPARE(boxItems(form.TitleComboBox), QStringList{QStringLiteral("無題")});
+        QCOMPARE(form.master.rows(), 7);
+        const QStringList saved = text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"))).lines;
+        QVERIFY(saved[2].startsWith(QStringLiteral("2,十姉妹,BB1-2,メス,購入,")));
+        QCOMPARE(test_support::readBytes(fx.root(QStringLiteral("PetKind/Bird.Text"))),
+                 sjis(QStringLiteral("#1,インコ,BA,済,\r\n2,フィンチ,BB,済,\r\n3,保留中,BC,,\r\n")));
+        QVERIFY(QFile::exists(fx.root(QStringLiteral("鳥類/インコ/subCom.ini"))));
+        QVERIFY(form.close());
+    }
+
+    void pairReserveHasMoved()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        form.PairReserve->trigger();
+        QCOMPARE(messages.texts().last(), QStringLiteral("ペアリング予約は「ペアリング記録．．．登録」に移転しました。"));
+        QVERIFY(!form.Pairing->isEnabled());
+        QVERIFY(form.close());
+    }
+
+    void returnInitResetsTheSettings()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        form.pet.undoLimit = 5;
+        // Today's backup exists: made a second ago, after the day's backup time.
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        form.pet.dailyBackupTime = QStringLiteral("00:00");
+        form.pet.lastBackupTime =
+            QDate(1899, 12, 30).daysTo(before.date()) + before.time().msecsSinceStartOfDay() / 86400000.0;
+        form.sub.dueSearchDays = 40;
+        form.save1On = 1;
+        form.ReturnInit->trigger();
+        QCOMPARE(messages.texts().last(), QStringLiteral("保存後に行って下さい。"));
+        form.save1On = 0;
+        messages.answers = {msg::ResultCancel};
+        form.ReturnInit->trigger();
+        QCOMPARE(messages.messages.last().defaultButton, int(msg::DefCancel));
+        QVERIFY(form.isVisible());
+        messages.answers = {msg::ResultOk};
+        form.ReturnInit->trigger();
+        QCOMPARE(messages.texts().last(), QStringLiteral("初期化完了しました。一旦終了します。"));
+        QVERIFY(!form.isVisible());
+        PetComSettings pet;
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        QCOMPARE(pet.undoLimit, 21);
+        QCOMPARE(pet.midClassName, QStringLiteral("フィンチ"));
+        QCOMPARE(pet.masterPath, fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+        SubComSettings sub;
+        readSubCom(fx.paths.dataRoot, pet, sub);
+        QCOMPARE(sub.dueSearchDays, 21);
+    }
+};
+
+QTEST_MAIN(TestClassWindow)
+#include "test_class_window.moc"
