@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kFullWidthFlag = 23; // optionFlags: "1" = full-width and half-width compare alike
 constexpr int kHiddenRowsFlag = 6; // minFlags: "1" = specific rows are hidden
+constexpr int kPopupUpSort = 13;   // the pop-up's 昇順ソート, followed by 降順ソート
 
 // The wait cursor for the time of a sort, on every way out.
 struct WaitCursor
@@ -32,6 +33,10 @@ void setSortMarks(TForm1& form, bool up, bool down)
     form.sortActive = up || down;
     form.UpSort->setChecked(up);
     form.DownSort->setChecked(down);
+    if (form.popupItems.size() > kPopupUpSort + 1) {
+        form.popupItems[kPopupUpSort]->setChecked(up);
+        form.popupItems[kPopupUpSort + 1]->setChecked(down);
+    }
 }
 
 } // namespace
@@ -85,9 +90,10 @@ void TForm1::sortMaster(int column, bool descending, bool starting)
         return;
     }
     const WaitCursor wait;
+    // Every row takes part: hidden rows are shown for the time of the sort.
     const bool hidden = !starting && flagAt(min.minFlags, kHiddenRowsFlag) == u'1';
-    // TODO(view options): show every row here and hide them again below once hideSpecificRows exists.
-    Q_UNUSED(hidden);
+    if (hidden)
+        hideSpecificRows(false);
 
     const int current = ExtGrid1->row();
     sorting::SortOptions options;
@@ -96,6 +102,8 @@ void TForm1::sortMaster(int column, bool descending, bool starting)
     options.kind = sorting::keyKindFor(positions, column);
     options.foldFullWidth = flagAt(pet.optionFlags, kFullWidthFlag) == u'1';
     const sorting::SortResult result = sorting::sortTable(master, options, initialRowNumbers);
+    if (hidden)
+        hideSpecificRows(true);
 
     setSortMarks(*this, !descending, descending);
     const int row = result.newRowOf(current);

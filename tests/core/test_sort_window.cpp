@@ -13,13 +13,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Columns of the default column set.
-constexpr int kCode = 2, kColour = 11, kOrder = 25;
+constexpr int kCode = 2, kColour = 11, kSoldTo = 22, kOrder = 25;
 
 struct Animal
 {
+    Animal(const QString& c, const QString& o, const QString& col = {}, const QString& sold = {})
+        : code(c), order(o), colour(col), soldTo(sold)
+    {
+    }
     QString code;
     QString order;
     QString colour;
+    QString soldTo;
 };
 
 } // namespace
@@ -50,6 +55,7 @@ class TestSortWindow : public QObject
                     cells[kCode] = a.code;
                     cells[kOrder] = a.order;
                     cells[kColour] = a.colour;
+                    cells[kSoldTo] = a.soldTo;
                 }
                 lines.append(cells.join(u',') + u',');
             }
@@ -116,6 +122,7 @@ private slots:
         QCOMPARE(o.codes(), (QStringList{u"BB1-10"_s, u"BB1-2"_s, u"BB1-1"_s, {}, {}, {}}));
         QVERIFY(f.DownSort->isChecked());
         QVERIFY(!f.UpSort->isChecked());
+        QVERIFY(f.popupItems[14]->isChecked());
         QVERIFY(f.sortActive);
         QCOMPARE(f.save1On, 1);
         QCOMPARE(f.ExtGrid1->row(), 2);
@@ -123,11 +130,13 @@ private slots:
         QCOMPARE(f.undo.counter(), steps + 1);
 
         f.ExtGrid1->setCurrentCell(kCode, 1); // BB1-10
-        f.UpSort->trigger();
+        f.popupItems[13]->trigger();          // 昇順ソート of the pop-up menu
         // Empty codes count as 0 and keep their own order.
         QCOMPARE(o.codes(), (QStringList{{}, {}, {}, u"BB1-1"_s, u"BB1-2"_s, u"BB1-10"_s}));
         QVERIFY(f.UpSort->isChecked());
         QVERIFY(!f.DownSort->isChecked());
+        QVERIFY(f.popupItems[13]->isChecked());
+        QVERIFY(!f.popupItems[14]->isChecked());
         QCOMPARE(f.ExtGrid1->row(), 6);
         QCOMPARE(f.master.cell(6, 0), u"6"_s);
         // The start-up order is still the one ties go back to.
@@ -152,6 +161,25 @@ private slots:
         QVERIFY(f.SortKindCheck->isChecked());
         f.UpSort->trigger();
         QCOMPARE(o.codes().mid(3), (QStringList{u"BB1-3"_s, u"BB1-2"_s, u"BB1-1"_s}));
+    }
+
+    void hiddenRowsAreSortedToo()
+    {
+        Open o({{u"BB1-1"_s, u"1"_s, {}, u"山田様"_s}, {u"BB1-2"_s, u"2"_s, {}, {}}, {u"BB1-3"_s, u"3"_s, {}, {}}});
+        TForm1& f = *o.form;
+        setFlag(f.pet.optionFlags, 14, u'1'); // sold rows are hidden
+        f.hideSpecificRows(true);
+        QVERIFY(f.ExtGrid1->isRowHidden(0));
+        f.ExtGrid1->setCurrentCell(kCode, 2);
+
+        f.DownSort->trigger();
+        QCOMPARE(o.codes(), (QStringList{u"BB1-3"_s, u"BB1-2"_s, u"BB1-1"_s, {}, {}, {}}));
+        QVERIFY(f.ExtGrid1->isRowHidden(2));
+        QVERIFY(!f.ExtGrid1->isRowHidden(0));
+        QCOMPARE(flagAt(f.min.minFlags, 6), u'1');
+        QCOMPARE(f.ExtGrid1->row(), 2);
+        // Ties will go by the rows' own numbers, not by the numbers of the visible rows.
+        QCOMPARE(f.initialRowNumbers, (QStringList{u"3"_s, u"2"_s, u"1"_s, u"4"_s, u"5"_s, u"6"_s}));
     }
 
     void savingClearsTheMarks()
