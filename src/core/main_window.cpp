@@ -399,6 +399,8 @@ void TForm1::formActivate()
     }
 
     restoreGridPosition();
+    if (instKind == 0)
+        sortByDisplayOrderAtStart();
 
     // A master without its display-order column gets one; the program then saves and closes.
     if (ensureOrderColumn(columns, screenDpi())) {

@@ -88,26 +88,27 @@ class TestSortWindow : public QObject
 private slots:
     void startUpShowsTheStoredOrder()
     {
-        Open o({{u"BB1-1"_s, u"3"_s, {}}, {u"BB1-2"_s, u"1"_s, {}}, {u"BB1-3"_s, u"2"_s, {}}});
+        Open o({{u"BB1-1"_s, u"3"_s}, {u"BB1-2"_s, u"1"_s}, {u"BB1-3"_s, u"2"_s}});
         TForm1& f = *o.form;
-        f.ExtGrid1->setCurrentCell(5, int(o.codes().indexOf(u"BB1-1"_s)) + 1);
-        const int steps = f.undo.counter();
-        f.save1On = 0;
-        f.sortByDisplayOrderAtStart();
         QCOMPARE(o.codes(), (QStringList{u"BB1-2"_s, u"BB1-3"_s, u"BB1-1"_s, {}, {}, {}}));
         QCOMPARE(f.master.cell(3, 0), u"3"_s);
-        QCOMPARE(f.ExtGrid1->row(), 3);
-        QCOMPARE(f.ExtGrid1->col(), 1);
-        QCOMPARE(f.min.currentRow, 3);
         QVERIFY(!f.sortActive);
         QVERIFY(!f.UpSort->isChecked());
         QCOMPARE(f.save1On, 0);
-        QCOMPARE(f.undo.counter(), steps);
+        QCOMPARE(f.ExtGrid1->col(), 1);
+        QCOMPARE(f.min.currentRow, f.ExtGrid1->row());
         QVERIFY(o.messages.messages.isEmpty());
 
-        // An unsaved change from before stays unsaved.
+        // Again, as after opening a class: the current row follows its animal; an unsaved change stays.
+        f.master.setCell(1, kOrder, u"9"_s);
+        f.ExtGrid1->setCurrentCell(5, 1); // BB1-2
         f.save1On = 1;
         f.sortByDisplayOrderAtStart();
+        QCOMPARE(o.codes(), (QStringList{u"BB1-3"_s, u"BB1-1"_s, {}, {}, {}, u"BB1-2"_s}));
+        QCOMPARE(f.ExtGrid1->row(), 6);
+        QCOMPARE(f.ExtGrid1->col(), 1);
+        QCOMPARE(f.min.currentRow, 6);
+        QVERIFY(!f.sortActive);
         QCOMPARE(f.save1On, 1);
     }
 
