@@ -271,7 +271,7 @@ void TForm1::restoreSnapshot(const UndoSnapshot& s)
     pet.rowColors = s.rowColors;
     stColLine = -1;
     enColLine = -1;
-    sortActive = false;
+    clearSortMarks();
     positions = findColumnPositions(columns);
     familyflg = positions.wfco() > 0;
     showMasterInGrid();
