@@ -368,6 +368,12 @@ bool TForm1::ExtGrid1KeyDown(QKeyEvent* event)
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    // While rows are hidden, Page Down on the last row adds a row (the view skips hidden rows itself).
+    if (key == Qt::Key_PageDown && specificRowsHidden() && ExtGrid1->row() == master.rows() - 1) {
+        if (canAddRows(1))
+            addRow();
+        return false;
+    }
     if (!enter && !arrow)
         return false;
     const int row = ExtGrid1->row();
@@ -391,7 +397,8 @@ bool TForm1::ExtGrid1KeyDown(QKeyEvent* event)
                     return true;
                 addRow();
             }
-            master.setCell(row + 1, 0, QString::number(row + 1));
+            if (!specificRowsHidden()) // hidden rows keep the numbers of the visible rows
+                master.setCell(row + 1, 0, QString::number(row + 1));
             if (contCopyOn) {
                 master.setCell(row + 1, col, contCopyText);
                 markChanged();

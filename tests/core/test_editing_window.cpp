@@ -239,6 +239,22 @@ private slots:
         QCOMPARE(f.ExtGrid1->row(), rows);
     }
 
+    void pageDownAddsARowWhileRowsAreHidden()
+    {
+        Open o;
+        TForm1& f = o.form;
+        f.master.setCell(2, f.positions.whsk(), QStringLiteral("山田様")); // sold
+        setFlag(f.pet.optionFlags, 14, u'1');
+        f.hideSpecificRows(true);
+        QVERIFY(f.specificRowsHidden());
+        f.ExtGrid1->setFocus();
+        const int rows = f.master.rows();
+        f.ExtGrid1->setCurrentCell(3, rows - 1);
+        QTest::keyClick(f.ExtGrid1, Qt::Key_PageDown);
+        QCOMPARE(f.master.rows(), rows + 1);
+        f.hideSpecificRows(false);
+    }
+
     void rowDragAndCaptionEdit()
     {
         Open o;
