@@ -716,4 +716,15 @@ void setFailAfter(int n)
     g_failAfter = n;
 }
 
+QString recoverInterruptedRestore(const QString& dataRoot)
+{
+    const QString old = dataRoot + QStringLiteral(".restore-old");
+    if (QFileInfo::exists(dataRoot) || !QFileInfo(old).isDir())
+        return {};
+    if (!QDir().rename(old, dataRoot))
+        return old + kRenameFailedInRestore;
+    syncFolder(QFileInfo(dataRoot).absolutePath());
+    return QStringLiteral("システム復元が途中で終わっていたため、復元前のデータに戻しました。");
+}
+
 } // namespace backup

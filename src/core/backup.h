@@ -89,4 +89,9 @@ StartupBackup startupBackupCheck(const QString& documentsDir, PetComSettings& pe
 // Test seam: the next n file copies and folder renames succeed and the one after fails; -1 turns it off.
 void setFailAfter(int n);
 
+// A restore swaps the data root by two renames. When the program ended between them, the data root
+// is missing and the data of before the restore lies beside it: put it back. Returns the message to
+// show, empty when there was nothing to recover.
+QString recoverInterruptedRestore(const QString& dataRoot);
+
 } // namespace backup

@@ -1,5 +1,6 @@
 #include "core/main_window.h"
 
+#include "core/backup.h"
 #include "core/file_utils.h"
 #include "core/master_editing.h"
 #include "core/message.h"
@@ -193,6 +194,9 @@ void TForm1::startUp()
     undoIndex = 0;
 
     const QString root = m_paths.dataRoot;
+    const QString recovered = backup::recoverInterruptedRestore(root);
+    if (!recovered.isEmpty())
+        msg::showMessage(recovered, msg::Warning, msg::Ok, msg::DefOk);
     QDir().mkpath(root);
 
     if (!file_utils::exists(m_paths.systemDir + QStringLiteral("/instDmy.txt")) &&

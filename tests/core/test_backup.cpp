@@ -84,6 +84,21 @@ class TestBackup : public QObject
     Q_OBJECT
 
 private slots:
+    void interruptedRestoreIsRolledBack()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("Korvening"));
+        QVERIFY(test_support::writeBytes(root + QStringLiteral(".restore-old/PetCom.ini"), "279\r\n"));
+        QVERIFY(test_support::writeBytes(root + QStringLiteral(".restore-new/PetCom.ini"), "250\r\n"));
+        QCOMPARE(backup::recoverInterruptedRestore(root),
+                 QStringLiteral("システム復元が途中で終わっていたため、復元前のデータに戻しました。"));
+        QCOMPARE(test_support::readBytes(root + QStringLiteral("/PetCom.ini")), QByteArray("279\r\n"));
+        // With the data root in place there is nothing to do.
+        QVERIFY(test_support::writeBytes(root + QStringLiteral(".restore-old/x"), "x"));
+        QCOMPARE(backup::recoverInterruptedRestore(root), QString());
+        QVERIFY(QFile::exists(root + QStringLiteral("/PetCom.ini")));
+    }
+
     void cleanup() { backup::setFailAfter(-1); }
 
     void sixBackupsKeepFiveGenerations()
