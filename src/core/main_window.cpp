@@ -392,8 +392,10 @@ void TForm1::formShow()
 
 void TForm1::formActivate()
 {
-    if (!mStart || instError)
+    // Message boxes shown here can deliver another activation before mStart is cleared.
+    if (!mStart || instError || m_activating)
         return;
+    m_activating = true;
     if (sub.mainWindow.width > 0) {
         if (!isMaximized())
             setGeometry(sub.mainWindow.left, sub.mainWindow.top, sub.mainWindow.width, sub.mainWindow.height);
@@ -458,6 +460,7 @@ void TForm1::formActivate()
     }
 
     mStart = false;
+    m_activating = false;
     // Only once mStart is cleared: the copy's progress window lets activation events through.
     startUpBackup();
     if (instKind == 0 && flagAt(min.minFlags, 1) < u'3')
@@ -649,6 +652,16 @@ void TForm1::readClassIndexIntoBox()
         sub.smallClassIndex = 0;
     QString path = pet.classIndexPath.isEmpty() ? classIndexPathFor(m_paths.dataRoot, pet)
                                                 : localDataPath(pet.classIndexPath, m_paths.dataRoot);
+    // The open small class is the one named in the settings; its stored position may be stale (a list
+    // edited elsewhere), and the box, the file number and the master must agree.
+    int position = sub.smallClassIndex;
+    {
+        const ClassIndex probe = readClassIndex(path, 0);
+        const int named = int(probe.names.indexOf(sub.smallClassName));
+        if (!sub.smallClassName.isEmpty() && named >= 0 && probe.count > 0)
+            position = named;
+    }
+    sub.smallClassIndex = position;
     const ClassIndex index = readClassIndex(path, sub.smallClassIndex);
     fNoList = index.fNos;
     const QSignalBlocker block(TitleComboBox);
@@ -760,7 +773,10 @@ void TForm1::closeEvent(QCloseEvent* event)
                 event->ignore();
                 return;
             }
-            writeColumns();
+            if (!writeColumns()) {
+                event->ignore();
+                return;
+            }
         }
     }
     storeWindowGeometry();

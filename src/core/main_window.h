@@ -407,6 +407,9 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_lastSaveFailed = false;
+    bool m_activating = false;
+    // Saves the master and its column file together; false after a failure (already shown).
+    bool saveMasterAndColumns();
 
     // Editing state.
     void createEditCommands();

@@ -118,12 +118,23 @@ bool TForm1::openClass(ClassBox box, int previousIndex)
             putBack();
             return false;
         }
-        if (box != ClassBox::Small)
-            writeColumns();
+        // The column file goes with the master, whatever box changed: a master saved with other columns
+        // than its column file would be read with its cells under the wrong captions.
+        if (!writeColumns()) {
+            putBack();
+            return false;
+        }
     }
     static const char* const reasons[] = {"LClassCombo", "midClassCombo", "TitleCombo"};
     const QString reason = QString::fromLatin1(reasons[int(box)]);
-    recordUndo(reason);
+    {
+        // The step before the change shows the class being left.
+        const QSignalBlocker block(changed);
+        const int chosen = changed->currentIndex();
+        changed->setCurrentIndex(previousIndex);
+        recordUndo(reason);
+        changed->setCurrentIndex(chosen);
+    }
 
     // Settings of the class being left.
     const QString root = m_paths.dataRoot;

@@ -248,6 +248,9 @@ void TForm1::updateUndoCommands()
 
 void TForm1::restoreSnapshot(const UndoSnapshot& s)
 {
+    // Column steps were saved with their columns; going back over one saves again, so the master file
+    // and its column file never disagree.
+    const bool columnsChange = s.columns != columns;
     MovingStop = true;
     columns = s.columns;
     master.reset(s.rows, s.columnCount);
@@ -283,10 +286,8 @@ void TForm1::restoreSnapshot(const UndoSnapshot& s)
     setMaxPanel();
     MovingStop = false;
     markChanged();
-    if (s.reason.contains(QStringLiteral("Col"))) {
-        if (SavePetMaster(false) == 0)
-            writeColumns();
-    }
+    if (s.reason.contains(QStringLiteral("Col")) || columnsChange)
+        saveMasterAndColumns();
     // A class step opens the class the boxes now show, from its files.
     if (s.hasClassBoxes) {
         bool reopened = true;
@@ -575,9 +576,19 @@ void TForm1::afterColumnChange()
     showMasterInGrid();
     ExtGrid1->setCurrentCell(qMin(col, master.columns() - 1), qMin(row, master.rows() - 1));
     markChanged();
-    if (SavePetMaster(false) == 0)
-        writeColumns();
+    saveMasterAndColumns();
     recordUndo(QStringLiteral("ColEnd"));
+}
+
+bool TForm1::saveMasterAndColumns()
+{
+    if (SavePetMaster(false) != 0) {
+        if (m_lastSaveFailed)
+            msg::showMessage(QStringLiteral("個体マスターファイルの保存に失敗しました。"), msg::Warning, msg::Ok,
+                             msg::DefOk);
+        return false;
+    }
+    return writeColumns();
 }
 
 void TForm1::InsertColClick()

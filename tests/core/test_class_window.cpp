@@ -120,6 +120,63 @@ private slots:
         QVERIFY(form.close());
     }
 
+    void columnUndoThenClassChangeKeepsFileAndColumnsTogether()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        form.ExtGrid1->setCurrentCell(3, 1);
+        form.InsertColClick();
+        QCOMPARE(form.columns.size(), 27);
+        form.Undo1Click();
+        QCOMPARE(form.columns.size(), 26);
+        choose(form.TitleComboBox, 1);
+        choose(form.TitleComboBox, 0);
+        QCOMPARE(form.columns.size(), 26);
+        QCOMPARE(form.master.cell(1, form.positions.wsex()), QStringLiteral("オス"));
+        QCOMPARE(form.master.cell(1, form.positions.wgek()), QStringLiteral("自家生"));
+        QVERIFY(form.close());
+    }
+
+    void undoOfAClassChangeGoesBack()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        choose(form.TitleComboBox, 1);
+        QCOMPARE(form.sub.smallClassName, QStringLiteral("文鳥"));
+        form.Undo1Click(); // to the step taken before the change
+        QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("十姉妹"));
+        QCOMPARE(form.master.cell(1, 2), QStringLiteral("BB1-1"));
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
+    void smallClassIsFoundByItsName()
+    {
+        FinchRoot fx;
+        PetComSettings pet;
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        SubComSettings sub;
+        readSubCom(fx.paths.dataRoot, pet, sub);
+        sub.smallClassIndex = 1; // stale: the name says 十姉妹
+        writeSubCom(fx.paths.dataRoot, pet, sub);
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("十姉妹"));
+        QCOMPARE(form.masterFnum, QStringLiteral("1"));
+        form.master.setCell(2, 4, QStringLiteral("購入"));
+        QCOMPARE(form.validateMaster(false), false);
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
     void pairReserveHasMoved()
     {
         FinchRoot fx;
