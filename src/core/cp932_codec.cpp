@@ -183,4 +183,20 @@ bool canEncode(QStringView text)
     return true;
 }
 
+QString toEncodable(const QString& text)
+{
+    static const std::pair<char16_t, char16_t> lookAlikes[] = {
+        {0x301C, 0xFF5E}, {0x2212, 0xFF0D}, {0x2016, 0x2225}, {0x00A2, 0xFFE0},
+        {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x2014, 0x2015}, {0x00A6, 0xFFE4},
+    };
+    QString out = text;
+    for (QChar& c : out)
+        for (const auto& [from, to] : lookAlikes)
+            if (c.unicode() == from) {
+                c = QChar(to);
+                break;
+            }
+    return out;
+}
+
 } // namespace cp932

@@ -25,6 +25,10 @@ qsizetype byteLength(QStringView text);
 // True when every character of text has a CP932 form.
 bool canEncode(QStringView text);
 
+// Text from other programs often uses look-alikes of CP932 characters (wave dash U+301C for "～",
+// minus sign U+2212 for "－" ...): gives the text with them replaced by the CP932 ones.
+QString toEncodable(const QString& text);
+
 inline bool isPlaceholder(QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; }
 
 } // namespace cp932

@@ -10,10 +10,18 @@ QString joinCells(const QStringList& cells)
         total += c.size() + 3;
     line.reserve(total);
     for (const QString& cell : cells) {
-        if (cell.contains(u','))
-            line += u'"' + cell + u'"';
-        else
+        // The format has no escape for a double quote: one inside a quoted cell, or one that starts a
+        // cell, would end or start a quoted cell on reading and shift the rest of the row. Such quotes
+        // are written as the full-width "＂".
+        if (cell.contains(u',')) {
+            QString c = cell;
+            c.replace(u'"', QChar(0xFF02));
+            line += u'"' + c + u'"';
+        } else if (cell.startsWith(u'"')) {
+            line += QChar(0xFF02) + cell.mid(1);
+        } else {
             line += cell;
+        }
         line += u',';
     }
     // A line break inside a cell must not split the file line: CR LF and a lone LF (as typed in an

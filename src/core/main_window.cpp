@@ -552,8 +552,12 @@ int TForm1::SavePetMaster(bool askSorted)
                QStringLiteral(".csv");
         pet.masterPath = path;
     }
-    if (!writeMasterFile(path, master).isEmpty()) {
+    const QString error = writeMasterFile(path, master);
+    if (!error.isEmpty()) {
         m_lastSaveFailed = true;
+        // A character the file cannot hold is named, so the user can correct it.
+        if (error.contains(QStringLiteral("保存できない文字")))
+            msg::showMessage(error, msg::Warning, msg::Ok, msg::DefOk);
         return 1;
     }
     save1On = 0;

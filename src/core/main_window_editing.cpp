@@ -2,6 +2,7 @@
 // copy, the Enter direction and the undo store. The cells live in `master`; the grid only shows them.
 #include "core/main_window.h"
 
+#include "core/cp932_codec.h"
 #include "core/file_utils.h"
 #include "core/master_editing.h"
 #include "core/message.h"
@@ -497,7 +498,12 @@ void TForm1::Past1Click()
         return;
     }
     const QRect sel = ExtGrid1->gridSelection();
-    QString text = QApplication::clipboard()->text();
+    QString text = cp932::toEncodable(QApplication::clipboard()->text());
+    if (!cp932::canEncode(text)) {
+        msg::showMessage(QStringLiteral("保存できない文字が含まれているため貼り付けできません。"), msg::Warning, msg::Ok,
+                         msg::DefOk);
+        return;
+    }
     const bool ours = !text.isEmpty() && text == m_lastCopyText;
     const bool wholeRows = ours && m_lastCopyWholeRows;
     if (wholeRows && sel.left() != 1) {

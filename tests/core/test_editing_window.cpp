@@ -78,6 +78,26 @@ private slots:
         QVERIFY(f.master.cell(2, 4).contains(QStringLiteral("ｘｙ")));
     }
 
+    void pastedLookAlikesAndUnsavableText()
+    {
+        Open o;
+        TForm1& f = o.form;
+        QApplication::clipboard()->setText(QStringLiteral("1\u301C2\u2212"));
+        f.ExtGrid1->setCurrentCell(17, 2);
+        f.ExtGrid1->setGridSelection(QRect(17, 2, 1, 1));
+        f.Past1Click();
+        QCOMPARE(f.master.cell(2, 17), QStringLiteral("1～2－"));
+        QApplication::clipboard()->setText(QStringLiteral("鳥😀"));
+        f.Past1Click();
+        QCOMPARE(o.messages.texts().last(), QStringLiteral("保存できない文字が含まれているため貼り付けできません。"));
+        QCOMPARE(f.master.cell(2, 17), QStringLiteral("1～2－"));
+        // A character that reached a cell otherwise is named when the save fails.
+        f.master.setCell(3, 17, QStringLiteral("😀"));
+        f.FileSaveClick();
+        QVERIFY(o.messages.texts().at(o.messages.texts().size() - 2).contains(QStringLiteral("保存できない文字")));
+        QCOMPARE(o.messages.texts().last(), QStringLiteral("個体マスターファイルの保存に失敗しました。"));
+    }
+
     void cutOfWholeRowsMovesTheRestUp()
     {
         Open o;

@@ -175,6 +175,13 @@ private slots:
         QTest::newRow("quote inside not escaped")
             << QStringList{QStringLiteral("say \"hi\"")} << QStringLiteral("say \"hi\",") << QStringList{QStringLiteral("say \"hi\"")};
         QTest::newRow("no cells") << QStringList{} << QString() << QStringList{};
+        // Quotes that the format cannot carry become full-width, so the row keeps its cells.
+        QTest::newRow("leading quote") << QStringList{QStringLiteral("\"A\"ランク"), QStringLiteral("x")}
+                                       << QStringLiteral("＂A\"ランク,x,")
+                                       << QStringList{QStringLiteral("＂A\"ランク"), QStringLiteral("x")};
+        QTest::newRow("quote and comma") << QStringList{QStringLiteral("a,\"b\""), QStringLiteral("x")}
+                                         << QStringLiteral("\"a,＂b＂\",x,")
+                                         << QStringList{QStringLiteral("a,＂b＂"), QStringLiteral("x")};
     }
 
     void lineCodecRoundTrips()
