@@ -374,6 +374,7 @@ void TForm1::formShow()
     if (instKind != 1) {
         const QString path = currentMasterPath();
         const MasterLoad load = loadMaster(path, columns, min.dateMode, master);
+        takeLoadedMaster(load);
         if (load.found)
             setWindowTitle(QStringLiteral("個体マスター(") + path + u')');
         maxMline = load.maxMline;
@@ -524,9 +525,30 @@ void TForm1::FileSaveClick()
     writeSettingsOnClose();
 }
 
+void TForm1::takeLoadedMaster(const MasterLoad& load)
+{
+    m_masterUnreadable = !load.error.isEmpty();
+    if (m_masterUnreadable)
+        msg::showMessage(load.error, msg::Warning, msg::Ok, msg::DefOk);
+    if (load.extraColumns <= 0)
+        return;
+    // Cells beyond the column definitions get columns of their own instead of being lost.
+    for (int i = 0; i < load.extraColumns; ++i)
+        columns.append(master_editing::newColumn(columns));
+    positions = findColumnPositions(columns);
+    familyflg = positions.wfco() > 0;
+    save1On = qMax(save1On, 1);
+    msg::showMessage(QStringLiteral("個体マスターに列の設定より多くの列があったため、列を追加しました。"),
+                     msg::Information, msg::Ok, msg::DefOk);
+}
+
 int TForm1::SavePetMaster(bool askSorted)
 {
     m_lastSaveFailed = false;
+    if (m_masterUnreadable) { // never write over a master that could not be read
+        m_lastSaveFailed = true;
+        return 1;
+    }
     if (askSorted && sortActive &&
         msg::showMessage(QStringLiteral("ソート後の画面が保存されます。"), msg::Information, msg::Ok | msg::Cancel,
                          msg::DefCancel) != msg::ResultOk)

@@ -408,6 +408,9 @@ private:
     bool m_closing = false;
     bool m_lastSaveFailed = false;
     bool m_activating = false;
+    bool m_masterUnreadable = false; // the open master's file exists but could not be read
+    // Takes what loading reported: a file that cannot be read, cells beyond the column definitions.
+    void takeLoadedMaster(const MasterLoad& load);
     // Saves the master and its column file together; false after a failure (already shown).
     bool saveMasterAndColumns();
 

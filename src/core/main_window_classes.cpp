@@ -258,6 +258,7 @@ void TForm1::loadOpenSmallClass()
     const int leftTop = min.topRow;
     master.reset({}, int(columns.size()));
     const MasterLoad load = loadMaster(pet.masterPath, columns, min.dateMode, master);
+    takeLoadedMaster(load);
     setWindowTitle(load.found ? QStringLiteral("個体マスター(") + pet.masterPath + u')' : QStringLiteral("個体マスター"));
     showMasterInGrid();
     showInfoMessages(load.messages);

@@ -242,16 +242,29 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
     const int columnCount = int(columns.size());
     const ColumnPositions pos = findColumnPositions(columns);
     QFile f(file_utils::resolvePath(path));
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
+    const bool exists = f.exists();
+    QByteArray bytes;
+    bool readable = exists && f.open(QIODevice::ReadOnly);
+    if (readable) {
+        bytes = f.readAll();
+        readable = f.error() == QFileDevice::NoError;
+    }
+    if (!readable) {
         if (table.columns() != columnCount)
             table.setColumnCount(columnCount);
         if (table.rows() < 2)
             table.setRowCount(7);
         table.clearData();
+        // A master that is there but cannot be read must not be taken for a new, empty one.
+        if (exists) {
+            result.found = true;
+            result.error = QStringLiteral("個体マスターファイル（") + path + QStringLiteral("）が読み込めません。") +
+                           QStringLiteral("\r") + f.errorString();
+        }
         return result;
     }
     result.found = true;
-    const QStringList lines = text_file::splitLines(f.readAll());
+    const QStringList lines = text_file::splitLines(bytes);
 
     QList<QStringList> rows;
     rows.reserve(lines.size());
@@ -273,7 +286,17 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
         }
         rows.append(std::move(cells));
     }
-    table.reset(rows, columnCount);
+    // Cells beyond the column definitions (a column file of another table) are kept in extra columns
+    // rather than cut off.
+    int width = columnCount;
+    for (const QStringList& r : std::as_const(rows))
+        for (qsizetype c = r.size() - 1; c >= width; --c)
+            if (!r[c].isEmpty()) {
+                width = int(c) + 1;
+                break;
+            }
+    result.extraColumns = width - columnCount;
+    table.reset(rows, width);
 
     // A date column written in the other form (a class switched outside this program) is converted.
     for (int c = 1; c < columnCount; ++c) {

@@ -112,6 +112,8 @@ struct MasterLoad
     bool simulationMark = false; // rows of a breeding-house simulation ("PX" codes) are present
     bool converted = false;   // date columns were converted to the class's date form
     QStringList messages;     // to show, in order
+    int extraColumns = 0;     // columns of cells beyond the definitions (the table is that much wider)
+    QString error;            // the file exists but cannot be read: it must not be saved over
 };
 
 // Loads the master at path into table (one column per definition). dateMode 0 Western, 1 era.

@@ -1,4 +1,5 @@
 #include "core/file_utils.h"
+#include "core/line_codec.h"
 #include "core/main_window.h"
 #include "core/message.h"
 #include "core/safe_write.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace test_support;
 
 namespace {
@@ -24,6 +27,20 @@ void moveMouseOver(TExtGrid* grid)
     QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), grid->viewport()->mapToGlobal(QPointF(20, 20)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(grid->viewport(), &move);
+}
+
+// Drops one column's cells from every line of the finch master, as a table without that column has it.
+void dropMasterColumn(const FinchRoot& fx, int column)
+{
+    const QString path = fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"));
+    QStringList lines = text_file::readLines(path).lines;
+    for (QString& line : lines) {
+        QStringList cells = line_codec::splitCells(line);
+        if (column < cells.size())
+            cells.removeAt(column);
+        line = line_codec::joinCells(cells);
+    }
+    QVERIFY(text_file::writeLines(path, lines));
 }
 
 } // namespace
@@ -171,6 +188,7 @@ private slots:
         FinchRoot fx;
         ColumnDefs cols = buildDefaultColumns(96);
         cols.removeLast();
+        dropMasterColumn(fx, 25);
         QDir().mkpath(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹")));
         QCOMPARE(writeColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), cols, 279), QString());
         msg::ScriptedMessageHandler messages;
@@ -193,6 +211,7 @@ private slots:
         FinchRoot fx;
         ColumnDefs cols = buildDefaultColumns(96);
         cols.removeAt(16); // an older table: parent pair code, but no sibling code
+        dropMasterColumn(fx, 16);
         QDir().mkpath(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹")));
         QCOMPARE(writeColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), cols, 279), QString());
         msg::ScriptedMessageHandler messages;
@@ -207,6 +226,46 @@ private slots:
             readColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), QString(), 96);
         QCOMPARE(saved.columns.size(), 26);
         QCOMPARE(saved.columns[16].kind, QStringLiteral("wfco"));
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
+    void cellsBeyondTheColumnsAreKept()
+    {
+        FinchRoot fx;
+        ColumnDefs cols = buildDefaultColumns(96);
+        cols.removeAt(20); // the column file lost 購入年月日; the master still has 26 cells a row
+        QDir().mkpath(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹")));
+        QCOMPARE(writeColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), cols, 279), QString());
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QVERIFY(messages.texts().contains(QStringLiteral("個体マスターに列の設定より多くの列があったため、列を追加しました。")));
+        QCOMPARE(form.columns.size(), 26);
+        QCOMPARE(form.master.columns(), 26);
+        QCOMPARE(form.master.cell(1, 25), QStringLiteral("1")); // the last cell is still there
+        QCOMPARE(form.save1On, 1);
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
+    void unreadableMasterIsNeverSavedOver()
+    {
+        FinchRoot fx;
+        // Something that exists under the master's name but cannot be read as a file.
+        const QString path = fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QVERIFY(messages.texts().first().startsWith(QStringLiteral("個体マスターファイル（")));
+        form.master.setCell(1, 2, QStringLiteral("BB1-1"));
+        form.master.setCell(1, 1, QStringLiteral("十姉妹"));
+        QCOMPARE(form.SavePetMaster(false), 1);
+        QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
         form.save1On = 0;
         QVERIFY(form.close());
     }
