@@ -5,6 +5,7 @@
 #include "core/codes.h"
 #include "core/cp932_codec.h"
 #include "core/data_check.h"
+#include "core/master_editing.h"
 #include "core/master_file.h"
 #include "core/pair_index_lookup.h"
 #include "core/settings_files.h"
@@ -122,7 +123,14 @@ QString openClass(const QString& root, const QString& classPath, OpenedClass& c)
     c.master.reset({}, int(c.columns.size()));
     const MasterLoad load =
         loadMaster(midDir + u'/' + small + QStringLiteral(".csv"), c.columns, c.min.dateMode, c.master);
+    if (!load.error.isEmpty())
+        return load.error;
     c.notes += load.messages;
+    // Cells beyond the column definitions get columns of their own, as in the program.
+    for (int i = 0; i < load.extraColumns; ++i)
+        c.columns.append(master_editing::newColumn(c.columns));
+    if (load.extraColumns > 0)
+        c.positions = findColumnPositions(c.columns);
     // Header cells keep what the file holds (the captions as last shown); missing ones get the caption.
     for (int col = 0; col < c.columns.size() && col < c.master.columns(); ++col)
         if (c.master.cell(0, col).isEmpty())

@@ -234,14 +234,14 @@ void checkMaster(const QString& path, int columnCount, QList<Finding>& out)
     const std::optional<QStringList> lines = readText(path, out);
     if (!lines || columnCount < 0)
         return;
-    // Loading cuts every row to the column count: a filled cell beyond it is lost.
+    // The column file does not describe these cells: loading keeps them in extra, untitled columns.
     for (qsizetype i = 1; i < lines->size(); ++i) {
         const QStringList cells = line_codec::splitCells(lines->at(i));
         for (qsizetype c = columnCount; c < cells.size(); ++c) {
             if (cells[c].isEmpty())
                 continue;
             out.append({path, int(i + 1),
-                        QStringLiteral("セルが%1個有り、列の数（%2）を超えています。超えた分は読み込まれません。")
+                        QStringLiteral("セルが%1個有り、列の数（%2）を超えています。超えた分は「項目」列として読み込まれます。")
                             .arg(cells.size())
                             .arg(columnCount)});
             break;

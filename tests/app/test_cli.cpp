@@ -232,7 +232,7 @@ private slots:
             << QStringLiteral("鳥類/フィンチ/十姉妹.csv")
             << finch + sjis(line_codec::joinCells(extra) + QStringLiteral("\r\n"))
             << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv:8: "
-                              "セルが27個有り、列の数（26）を超えています。超えた分は読み込まれません。\n");
+                              "セルが27個有り、列の数（26）を超えています。超えた分は「項目」列として読み込まれます。\n");
         QTest::newRow("master bytes not CP932")
             << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << finch + QByteArray("4,\x81\x7f,\r\n")
             << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv:8: CP932の文字として読めないバイトがあります。\n");
