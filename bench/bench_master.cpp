@@ -1,5 +1,6 @@
 // Times loading and saving a full master (9,999 rows, 26 columns, CP932) against the time iconv takes
 // to decode the same file. Run: build/bin/bench_master [rows]
+#include "master_generator.h"
 #include "core/master_file.h"
 #include "core/text_file.h"
 #include "grid/cell_table.h"
@@ -15,51 +16,6 @@
 #include <iconv.h>
 #include <vector>
 
-namespace {
-
-QString makeRow(int r)
-{
-    const QStringList sexes{QStringLiteral("オス"), QStringLiteral("メス"), QString()};
-    QStringList cells{QString::number(r),
-                      QStringLiteral("十姉妹"),
-                      QStringLiteral("BA1-%1").arg(r),
-                      sexes[r % 3],
-                      QStringLiteral("自家生"),
-                      QStringLiteral("20%1.%2.%3").arg(10 + r % 14).arg(1 + r % 12, 2, 10, QChar(u'0')).arg(1 + r % 28, 2, 10, QChar(u'0')),
-                      QString::number(r % 7),
-                      QString::number(10 + r % 5),
-                      QString::number(12 + r % 9),
-                      QString::number(15 + r % 11),
-                      QStringLiteral("白"),
-                      QStringLiteral("茶まだら"),
-                      QStringLiteral("A"),
-                      QStringLiteral("BA1-%1.jpg").arg(r),
-                      QStringLiteral("BAP1-%1").arg(r / 4),
-                      QStringLiteral("BAP1-%1").arg(r / 8),
-                      QStringLiteral("%1R-%2").arg(r % 5 + 1).arg(r % 6 + 1),
-                      r % 10 == 0 ? QStringLiteral("おとなしい,よく鳴く") : QStringLiteral("元気"),
-                      r % 50 == 0 ? QStringLiteral("事故死") : QString(),
-                      QStringLiteral("ペットショップ"),
-                      QStringLiteral("2023.04.01"),
-                      QStringLiteral("1,500"),
-                      r % 3 == 0 ? QStringLiteral("山田様") : QString(),
-                      r % 3 == 0 ? QStringLiteral("2024.03.01") : QString(),
-                      r % 3 == 0 ? QStringLiteral("3,000") : QString(),
-                      QString::number(r)};
-    QString line;
-    for (const QString& c : cells)
-        line += (c.contains(u',') ? u'"' + c + u'"' : c) + u',';
-    return line;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -67,13 +23,7 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("master.csv"));
     const ColumnDefs columns = buildDefaultColumns(96);
-    QStringList lines;
-    QStringList captions;
-    for (const ColumnDef& c : columns)
-        captions.append(c.caption);
-    lines.append(captions.join(u',') + u',');
-    for (int r = 1; r <= rows; ++r)
-        lines.append(makeRow(r));
+    const QStringList lines = bench::makeMaster(rows);
     if (!text_file::writeLines(path, lines)) {
         std::fprintf(stderr, "cannot write the test master\n");
         return 1;
@@ -84,7 +34,7 @@ int main(int argc, char* argv[])
     std::printf("master: %d rows, %d columns, %lld bytes\n", rows, int(columns.size()), qlonglong(bytes.size()));
 
     const int runs = 15;
-    std::vector<double> iconvCmd, iconvLib, load, save, saveNoSync;
+    std::vector<double> iconvCmd, iconvLib, load, save;
     QElapsedTimer t;
     for (int i = 0; i < runs; ++i) {
         QProcess p;
@@ -126,7 +76,7 @@ int main(int argc, char* argv[])
     saved.open(QIODevice::ReadOnly);
     const bool same = saved.readAll() == bytes;
 
-    const double cmd = median(iconvCmd), lib = median(iconvLib), ld = median(load), sv = median(save);
+    const double cmd = bench::median(iconvCmd), lib = bench::median(iconvLib), ld = bench::median(load), sv = bench::median(save);
     std::printf("iconv -f CP932 -t UTF-8 (command): %8.2f ms\n", cmd);
     std::printf("iconv() in process:                %8.2f ms\n", lib);
     std::printf("load into the model:               %8.2f ms  (%.2f x the command, %.2f x iconv())\n", ld, ld / cmd,

@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <optional>
+
 // The read-only commands use only readers that create nothing: the non-writing settings loaders, the
 // kind file without its folders, and the plain file readers. The class is opened as the main window
 // opens it, so that every check sees the same table.
@@ -288,18 +290,25 @@ Result verify(const QString& root)
     return r;
 }
 
-Result backUp(const QString& root, const QString& documents)
+namespace {
+
+// Backup and restore work on the whole data root: refused while the program runs on it. Returns the
+// refusal, or nothing with pet read.
+std::optional<Result> refuseWholeRootCommand(const QString& root, PetComSettings& pet)
 {
     if (!rootExists(root))
         return failure(missingRoot(root));
     if (SingleInstance::heldByRunningCopy())
         return failure(programRuns());
-    PetComSettings pet;
     const SettingsLoad load = loadPetCom(petComPath(root), pet);
     if (!load.error.isEmpty())
         return failure(load.error);
-    const backup::Outcome outcome =
-        backup::backUp(root, backupFolderOf(pet, documents), pet, QDateTime::currentDateTime());
+    return std::nullopt;
+}
+
+// The outcome's warnings on standard error; its failure message with status 1, or done.
+Result outcomeResult(const backup::Outcome& outcome, const QString& done)
+{
     Result r;
     for (const QString& w : outcome.warnings)
         r.err += asLines(w);
@@ -308,34 +317,32 @@ Result backUp(const QString& root, const QString& documents)
         r.status = 1;
         return r;
     }
-    r.out += asLines(QStringLiteral("完了しました。"));
+    r.out += asLines(done);
     return r;
+}
+
+} // namespace
+
+Result backUp(const QString& root, const QString& documents)
+{
+    PetComSettings pet;
+    if (auto refused = refuseWholeRootCommand(root, pet))
+        return *refused;
+    return outcomeResult(backup::backUp(root, backupFolderOf(pet, documents), pet, QDateTime::currentDateTime()),
+                         QStringLiteral("完了しました。"));
 }
 
 Result restore(const QString& root, const QString& documents, int generation)
 {
-    if (!rootExists(root))
-        return failure(missingRoot(root));
-    if (SingleInstance::heldByRunningCopy())
-        return failure(programRuns());
     PetComSettings pet;
-    const SettingsLoad load = loadPetCom(petComPath(root), pet);
-    if (!load.error.isEmpty())
-        return failure(load.error);
+    if (auto refused = refuseWholeRootCommand(root, pet))
+        return *refused;
     const bool fast = flagAt(pet.optionFlags, 25) == u'1';
     const backup::Outcome outcome = backup::restore(root, backupFolderOf(pet, documents), generation, fast);
-    Result r;
-    for (const QString& w : outcome.warnings)
-        r.err += asLines(w);
-    if (!outcome.ok) {
-        r.err += asLines(outcome.message);
-        r.status = 1;
-        return r;
-    }
     // The program's next start makes no backup right after a restore.
-    backup::writeRestoreMarker(documents);
-    r.out += asLines(backup::restoreDoneText());
-    return r;
+    if (outcome.ok)
+        backup::writeRestoreMarker(documents);
+    return outcomeResult(outcome, backup::restoreDoneText());
 }
 
 QByteArray toUtf8Output(const QString& text)

@@ -51,6 +51,23 @@ IndexColumns findIndexColumns(const QString& smallClassDir, const QStringList& k
     return result;
 }
 
+// The lines of Pair.idx after its title line, split into cells; an empty list when there is no index.
+QList<QStringList> readIndexRows(const QString& smallClassDir, QString& error)
+{
+    QList<QStringList> rows;
+    const QString indexPath = smallClassDir + QStringLiteral("/Pair.idx");
+    if (!file_utils::exists(indexPath))
+        return rows;
+    const text_file::ReadResult index = text_file::readLines(indexPath);
+    if (!index.ok) {
+        error = QStringLiteral("ペアリング記録の「") + indexPath + QStringLiteral("」読込に失敗しました。") + restoreHint();
+        return rows;
+    }
+    for (qsizetype i = 1; i < index.lines.size(); ++i)
+        rows.append(line_codec::splitCells(index.lines[i]));
+    return rows;
+}
+
 } // namespace
 
 PairDateList readPairDates(const QString& smallClassDir)
@@ -66,18 +83,8 @@ PairDateList readPairDates(const QString& smallClassDir)
     const int codeColumn = columns.positions[0];
     if (codeColumn < 0)
         return result;
-    const QString indexPath = smallClassDir + QStringLiteral("/Pair.idx");
-    if (!file_utils::exists(indexPath))
-        return result;
-    const text_file::ReadResult index = text_file::readLines(indexPath);
-    if (!index.ok) {
-        result.error =
-            QStringLiteral("ペアリング記録の「") + indexPath + QStringLiteral("」読込に失敗しました。") + restoreHint();
-        return result;
-    }
-    // Line 0 holds the titles; a line too short for the pair code is damaged and skipped.
-    for (qsizetype i = 1; i < index.lines.size(); ++i) {
-        const QStringList cells = line_codec::splitCells(index.lines[i]);
+    // A line too short for the pair code is damaged and skipped.
+    for (const QStringList& cells : readIndexRows(smallClassDir, result.error)) {
         if (cells.size() <= codeColumn || cells[codeColumn].isEmpty())
             continue;
         PairDates p;
@@ -92,43 +99,17 @@ PairDateList readPairDates(const QString& smallClassDir)
 PairCodes readPairCodes(const QString& smallClassDir)
 {
     PairCodes result;
-    int columnCount = kDefaultColumns;
-    int pairColumn = kDefaultPairColumn;
-
-    const QString columnsPath = smallClassDir + QStringLiteral("/xColumList.ini");
-    if (file_utils::exists(columnsPath)) {
-        const text_file::ReadResult list = text_file::readLines(columnsPath);
-        if (!list.ok) {
-            result.error = QStringLiteral("カラムデータの「") + columnsPath + QStringLiteral("」読込に失敗しました。") +
-                           restoreHint();
-            return result;
-        }
-        // A version line, then width, kind and title of each column.
-        columnCount = int(list.lines.size() - 1) / 3;
-        pairColumn = -1;
-        for (int c = 0; c < columnCount; ++c) {
-            if (list.lines[1 + 3 * c + 1] == QStringLiteral("wcod")) {
-                pairColumn = c;
-                break;
-            }
-        }
-        if (pairColumn < 0)
-            return result;
-    }
-
-    const QString indexPath = smallClassDir + QStringLiteral("/Pair.idx");
-    if (!file_utils::exists(indexPath))
-        return result;
-    const text_file::ReadResult index = text_file::readLines(indexPath);
-    if (!index.ok) {
-        result.error =
-            QStringLiteral("ペアリング記録の「") + indexPath + QStringLiteral("」読込に失敗しました。") + restoreHint();
+    const IndexColumns columns = findIndexColumns(smallClassDir, {QStringLiteral("wcod")}, {kDefaultPairColumn});
+    if (!columns.error.isEmpty()) {
+        result.error = columns.error;
         return result;
     }
-    // Line 0 holds the titles; a line with another number of cells than the table has columns is damaged.
-    for (qsizetype i = 1; i < index.lines.size(); ++i) {
-        const QStringList cells = line_codec::splitCells(index.lines[i]);
-        if (cells.size() != columnCount)
+    const int pairColumn = columns.positions[0];
+    if (pairColumn < 0)
+        return result;
+    // A line with another number of cells than the table has columns is damaged.
+    for (const QStringList& cells : readIndexRows(smallClassDir, result.error)) {
+        if (cells.size() != columns.count)
             continue;
         if (!cells[pairColumn].isEmpty())
             result.codes.insert(cells[pairColumn]);

@@ -319,19 +319,19 @@ private slots:
         QTest::newRow("E9 sibling code without R-")
             << Rows{{s, u"BB1-1"_s, u"BBP1-1"_s, u"1-1"_s, {}, {}}} << false << 9 << 1 << 0 << wfco
             << QStringLiteral("1行目の「兄弟ｺｰﾄﾞ」に「R-」が見つかりません。コードを書き直して下さい（例：1R-1）");
-        QTest::newRow("E10 front part not a number")
+        QTest::newRow("E10 front half not a number")
             << Rows{{s, u"BB1-1"_s, u"BBP1-1"_s, u"xR-1"_s, {}, {}}} << true << 10 << 1 << 0 << wfco
             << QStringLiteral("1行目の「兄弟ｺｰﾄﾞ」前半部に数字以外の文字が含まれております。");
-        QTest::newRow("E10 front part begins with a blank")
+        QTest::newRow("E10 front half begins with a blank")
             << Rows{{s, u"BB1-1"_s, u"BBP1-1"_s, u" 1R-1"_s, {}, {}}} << true << 10 << 1 << 0 << wfco
             << QStringLiteral("1行目の「兄弟ｺｰﾄﾞ」前半部に数字以外の文字が含まれております。");
-        QTest::newRow("E10 front part 0")
+        QTest::newRow("E10 front half 0")
             << Rows{{s, u"BB1-1"_s, u"BBP1-1"_s, u"0R-1"_s, {}, {}}} << true << 10 << 1 << 0 << wfco
             << QStringLiteral("1行目の「兄弟ｺｰﾄﾞ」前半部に数字以外の文字が含まれております。");
-        QTest::newRow("E11 back part not a number")
+        QTest::newRow("E11 back half not a number")
             << Rows{{s, u"BB1-1"_s, u"BBP1-1"_s, u"1R-x"_s, {}, {}}} << true << 11 << 1 << 0 << wfco
             << QStringLiteral("1行目の「兄弟ｺｰﾄﾞ」後半部に数字以外の文字が含まれております。");
-        QTest::newRow("E11 back part 0") << Rows{{s, u"BB1-1"_s, u"BBP1-1"_s, u"1R-0"_s, {}, {}}} << true << 11 << 1
+        QTest::newRow("E11 back half 0") << Rows{{s, u"BB1-1"_s, u"BBP1-1"_s, u"1R-0"_s, {}, {}}} << true << 11 << 1
                                          << 0 << wfco
                                          << QStringLiteral(
                                                 "1行目の「兄弟ｺｰﾄﾞ」後半部に数字以外の文字が含まれております。");
