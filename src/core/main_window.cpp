@@ -358,12 +358,13 @@ void TForm1::formShow()
     sub.columnFilePath = smallColumnFile();
     if (col.rc != 0) {
         msg::showMessage(col.message, msg::Information, msg::Ok, msg::DefOk);
+        m_columnsUnreadable = true; // never written over: the program closes without saving
+        m_columnReadError = col.message;
         systemEror = true;
         return;
     }
     columns = col.columns;
-    if (col.fromMidClass)
-        save1On = 1; // the small class gets its own column file at the next save
+    // A mid class column file serves until the small class's own is written with its next save.
 
     if (instKind != 1)
         readClassIndexIntoBox();
@@ -378,8 +379,7 @@ void TForm1::formShow()
         if (load.found)
             setWindowTitle(QStringLiteral("個体マスター(") + path + u')');
         maxMline = load.maxMline;
-        if (load.converted)
-            save1On = 1;
+        // Dates shown in the class's form are converted again at every load: no change to save.
         setMaxPanel();
         showInfoMessages(load.messages);
     } else {
@@ -396,6 +396,10 @@ void TForm1::formActivate()
     // Message boxes shown here can deliver another activation before mStart is cleared.
     if (!mStart || instError || m_activating)
         return;
+    if (systemEror) { // no columns to set up: the window closes, writing nothing of the class
+        mStart = false;
+        return;
+    }
     m_activating = true;
     if (sub.mainWindow.width > 0) {
         if (!isMaximized())
@@ -517,12 +521,18 @@ void TForm1::FileSaveClick()
         return;
     if (SavePetMaster(true) != 0) {
         if (m_lastSaveFailed)
-            msg::showMessage(QStringLiteral("個体マスターファイルの保存に失敗しました。"), msg::Warning, msg::Ok,
-                             msg::DefOk);
+            showMasterSaveFailure();
         return;
     }
-    writeColumns();
     writeSettingsOnClose();
+}
+
+void TForm1::showMasterSaveFailure()
+{
+    QString text = QStringLiteral("個体マスターファイルの保存に失敗しました。");
+    if (!m_lastSaveError.isEmpty())
+        text += u'\r' + m_lastSaveError;
+    msg::showMessage(text, msg::Warning, msg::Ok, msg::DefOk);
 }
 
 void TForm1::takeLoadedMaster(const MasterLoad& load)
@@ -545,8 +555,10 @@ void TForm1::takeLoadedMaster(const MasterLoad& load)
 int TForm1::SavePetMaster(bool askSorted)
 {
     m_lastSaveFailed = false;
-    if (m_masterUnreadable) { // never write over a master that could not be read
+    m_lastSaveError.clear();
+    if (m_masterUnreadable || m_columnsUnreadable) { // never write over a file that could not be read
         m_lastSaveFailed = true;
+        m_lastSaveError = m_columnsUnreadable ? m_columnReadError : QString();
         return 1;
     }
     if (askSorted && sortActive &&
@@ -559,12 +571,13 @@ int TForm1::SavePetMaster(bool askSorted)
         pet.classIndexPath = classIndexPathFor(root, pet);
     maxMline = countMaxMline(master, positions.wcod());
     if (maxMline == 0)
-        return 0;
+        return 0; // nothing is written, the column file neither
     const QString indexPath = localDataPath(pet.classIndexPath, root);
     if (!file_utils::exists(indexPath)) {
         const QString error = createClassIndex(indexPath, midClassCode(), pet, min.dateMode, QDate::currentDate());
         if (!error.isEmpty()) {
             m_lastSaveFailed = true;
+            m_lastSaveError = error;
             return 1;
         }
     }
@@ -574,30 +587,20 @@ int TForm1::SavePetMaster(bool askSorted)
                QStringLiteral(".csv");
         pet.masterPath = path;
     }
-    const QString error = writeMasterFile(path, master);
-    if (!error.isEmpty()) {
+    // The master and its column file are written together or not at all.
+    takeColumnWidthsFromGrid();
+    QDir().mkpath(QFileInfo(smallColumnFile()).absolutePath());
+    const MasterSave saved = writeMasterAndColumnFiles(path, master, smallColumnFile(), columns, kRunningVersion);
+    if (!saved.ok) {
+        // The reason names a character the file cannot hold, so the user can correct it.
         m_lastSaveFailed = true;
-        // A character the file cannot hold is named, so the user can correct it.
-        if (error.contains(QStringLiteral("保存できない文字")))
-            msg::showMessage(error, msg::Warning, msg::Ok, msg::DefOk);
+        m_lastSaveError = saved.error;
         return 1;
     }
     save1On = 0;
     clearGridModified();
     clearSortMarks();
     return 0;
-}
-
-bool TForm1::writeColumns()
-{
-    takeColumnWidthsFromGrid();
-    QDir().mkpath(file_utils::resolvePath(m_paths.dataRoot + u'/' + pet.bigClassName));
-    const QString error = writeColumnFile(smallColumnFile(), columns, kRunningVersion);
-    if (!error.isEmpty()) {
-        msg::showMessage(error, msg::Information, msg::Ok, msg::DefOk);
-        return false;
-    }
-    return true;
 }
 
 void TForm1::GridInitClick()
@@ -613,11 +616,18 @@ void TForm1::GridInitClick()
         question += QStringLiteral("\r入力済みデータ配置が変動する場合もあります。");
     if (msg::showMessage(question, msg::Confirmation, msg::Ok | msg::Cancel, msg::DefCancel) != msg::ResultOk)
         return;
-    columns = buildDefaultColumns(screenDpi());
+    const ColumnDefs defaults = buildDefaultColumns(screenDpi());
+    QDir().mkpath(QFileInfo(smallColumnFile()).absolutePath());
+    const QString error = writeColumnFile(smallColumnFile(), defaults, kRunningVersion);
+    if (!error.isEmpty()) { // the old column file is still there: the table stays as it is
+        msg::showMessage(error, msg::Information, msg::Ok, msg::DefOk);
+        return;
+    }
+    columns = defaults;
+    m_columnsUnreadable = false; // replaced at the user's request
     positions = findColumnPositions(columns);
     master.setColumnCount(int(columns.size()));
     showMasterInGrid();
-    writeColumns();
     msg::showMessage(QStringLiteral("初期値に戻りました。一旦終了します。"), msg::Information, msg::Ok, msg::DefOk);
     close();
 }
@@ -713,7 +723,9 @@ void TForm1::notSaveCloseClick()
                          msg::DefCancel) != msg::ResultOk)
         return;
     save1On = 0;
-    close();
+    m_closeWithoutSaving = true;
+    if (!close())
+        m_closeWithoutSaving = false;
 }
 
 void TForm1::Exit1Click()
@@ -776,7 +788,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     const bool shuttingDown = qApp->isSavingSession();
     if (gridModified())
         save1On = qMax(save1On, 1);
-    if (petRestore)
+    // Nothing of the master is saved after a restore, a forced exit, or a column file that could not be read.
+    if (petRestore || m_closeWithoutSaving || systemEror)
         save1On = 0;
     if (save1On > 0) {
         int answer = msg::ResultYes;
@@ -794,12 +807,8 @@ void TForm1::closeEvent(QCloseEvent* event)
                 return;
             }
             if (SavePetMaster(false) != 0) {
-                msg::showMessage(QStringLiteral("個体マスターファイルの保存に失敗しました。"), msg::Warning, msg::Ok,
-                                 msg::DefOk);
-                event->ignore();
-                return;
-            }
-            if (!writeColumns()) {
+                if (m_lastSaveFailed)
+                    showMasterSaveFailure();
                 event->ignore();
                 return;
             }

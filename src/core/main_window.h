@@ -102,10 +102,9 @@ public:
     // Writes the settings files as the close does (dataVersion, class names, window state).
     void writeSettingsOnClose();
 
-    // Saves the master (0) or not (1); askSorted asks before a sorted order is saved.
+    // Saves the master with its column file (0), both or neither, or not (1); askSorted asks before a
+    // sorted order is saved. A table in which no row has a code writes nothing and returns 0.
     int SavePetMaster(bool askSorted);
-    // Writes the column file of the open small class; false after a failure (already shown).
-    bool writeColumns();
     // Code of the open mid class ("BA"), empty when none is registered.
     QString midClassCode() const;
     // Paths of the open small class's files.
@@ -409,6 +408,16 @@ private:
     bool m_lastSaveFailed = false;
     bool m_activating = false;
     bool m_masterUnreadable = false; // the open master's file exists but could not be read
+    bool m_columnsUnreadable = false; // the open class's column file exists but could not be read
+    QString m_columnReadError;        // what reading it said
+    QString m_lastSaveError;          // why the last master save failed (the system's reason), if known
+    bool m_closeWithoutSaving = false; // 強制終了 was confirmed: the close saves nothing of the master
+    // Shows that the master could not be saved, with the reason on a second line.
+    void showMasterSaveFailure();
+    // Names of the class open now, as an undo step records them.
+    bool isOpenClass(const UndoSnapshot& snapshot) const;
+    // Opens the class a step was taken in from its files, without saving the class left.
+    void openSnapshotClass(const UndoSnapshot& snapshot);
     // Takes what loading reported: a file that cannot be read, cells beyond the column definitions.
     void takeLoadedMaster(const MasterLoad& load);
     // Saves the master and its column file together; false after a failure (already shown).

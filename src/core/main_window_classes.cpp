@@ -106,21 +106,19 @@ bool TForm1::openClass(ClassBox box, int previousIndex)
     }
     if (gridModified())
         save1On = qMax(save1On, 1);
-    if (save1On > 0) {
+    if (save1On > 0 && (m_masterUnreadable || m_columnsUnreadable)) {
+        // Files that could not be read are never written over: the edits of this class are left.
+        m_lastSaveError = m_columnsUnreadable ? m_columnReadError : QString();
+        showMasterSaveFailure();
+    } else if (save1On > 0) {
         if (validateMaster(false)) {
             putBack();
             return false;
         }
+        // The column file goes with the master, whatever box changed.
         if (SavePetMaster(true) != 0) {
             if (m_lastSaveFailed)
-                msg::showMessage(QStringLiteral("個体マスターファイルの保存に失敗しました。"), msg::Warning, msg::Ok,
-                                 msg::DefOk);
-            putBack();
-            return false;
-        }
-        // The column file goes with the master, whatever box changed: a master saved with other columns
-        // than its column file would be read with its cells under the wrong captions.
-        if (!writeColumns()) {
+                showMasterSaveFailure();
             putBack();
             return false;
         }
@@ -179,6 +177,7 @@ void TForm1::reopenClass(ClassBox box)
             pet.classIndexPath.clear();
             setWindowTitle(QStringLiteral("個体マスター"));
             clearToEmptyTable(true);
+            m_masterUnreadable = m_columnsUnreadable = false;
             m_dirPath.clear();
             MovingStop = false;
             return;
@@ -215,6 +214,7 @@ void TForm1::reopenClass(ClassBox box)
         sub.smallClassIndex = 0;
         TitleComboBox->setCurrentIndex(0);
         clearToEmptyTable(box == ClassBox::Big);
+        m_masterUnreadable = m_columnsUnreadable = false;
         m_dirPath.clear();
         MovingStop = false;
         msg::showMessage(QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"),
@@ -241,17 +241,24 @@ void TForm1::loadOpenSmallClass()
 {
     const QString root = m_paths.dataRoot;
     const ColumnFileResult col = readColumnFile(smallColumnFile(), midColumnFile(), screenDpi());
-    if (col.rc != 0) {
+    m_columnsUnreadable = col.rc != 0;
+    pet.masterPath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName +
+                     QStringLiteral(".csv");
+    if (m_columnsUnreadable) {
+        // Without its columns the master cannot be read rightly: the class stays empty and nothing of it
+        // is written, as with a master that cannot be read.
         msg::showMessage(col.message, msg::Information, msg::Ok, msg::DefOk);
-        columns = buildDefaultColumns(screenDpi());
-    } else {
-        columns = col.columns;
+        m_columnReadError = col.message;
+        m_masterUnreadable = false;
+        setWindowTitle(QStringLiteral("個体マスター"));
+        clearToEmptyTable(true);
+        m_dirPath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
+        return;
     }
+    columns = col.columns;
     positions = findColumnPositions(columns);
     familyflg = positions.wfco() > 0;
 
-    pet.masterPath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName +
-                     QStringLiteral(".csv");
     QDir().mkpath(root + u'/' + pet.bigClassName + u'/' + pet.midClassName + QStringLiteral("/MemoryBox"));
     // Where the class was left; the start-up order below moves the grid's own position.
     const int leftRow = min.currentRow;
@@ -263,8 +270,8 @@ void TForm1::loadOpenSmallClass()
     showMasterInGrid();
     showInfoMessages(load.messages);
     sortByDisplayOrderAtStart();
-    if (col.fromMidClass || load.converted)
-        save1On = 1;
+    // A mid class column file and dates converted to the class's form come again with every load: the
+    // class is saved with them at its next save, but opening it is no change.
     pet.pairPagePath.clear();
     maxMline = countMaxMline(master, positions.wcod());
     setMaxPanel();
@@ -297,6 +304,33 @@ void TForm1::loadOpenSmallClass()
         hideSpecificRows(true);
     else if (specificRowsHidden())
         hideSpecificRows(false);
+}
+
+bool TForm1::isOpenClass(const UndoSnapshot& s) const
+{
+    return s.bigName == pet.bigClassName && s.midName == pet.midClassName && s.smallName == sub.smallClassName;
+}
+
+void TForm1::openSnapshotClass(const UndoSnapshot& s)
+{
+    // What is shown of the class left is not saved: an undo never writes, and its steps stay in the store.
+    auto select = [](QComboBox* box, const QString& name) {
+        const int i = box->findText(name, Qt::MatchExactly);
+        if (i < 0)
+            return false;
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(i);
+        return true;
+    };
+    save1On = 0;
+    clearGridModified();
+    if (s.bigName != pet.bigClassName && select(ClassComboBox, s.bigName))
+        reopenClass(ClassBox::Big);
+    if (s.midName != pet.midClassName && select(midClassComboBox, s.midName))
+        reopenClass(ClassBox::Mid);
+    if (s.smallName != sub.smallClassName && select(TitleComboBox, s.smallName))
+        reopenClass(ClassBox::Small);
+    rememberClassBoxes();
 }
 
 void TForm1::ReturnInitClick()

@@ -228,6 +228,9 @@ UndoSnapshot TForm1::takeSnapshot(const QString& reason) const
     s.columnFilePath = sub.columnFilePath;
     s.smallClassIndex = sub.smallClassIndex;
     s.rowColors = pet.rowColors;
+    s.bigName = pet.bigClassName;
+    s.midName = pet.midClassName;
+    s.smallName = sub.smallClassName;
     return s;
 }
 
@@ -249,29 +252,18 @@ void TForm1::updateUndoCommands()
 
 void TForm1::restoreSnapshot(const UndoSnapshot& s)
 {
-    // Column steps were saved with their columns; going back over one saves again, so the master file
-    // and its column file never disagree.
-    const bool columnsChange = s.columns != columns;
+    // Nothing is saved here: a step back or forward is an edit like any other, saved when the user saves.
+    // A step of another class opens that class from its files instead, so that rows only ever reach the
+    // class they were taken in.
+    if (!isOpenClass(s)) {
+        openSnapshotClass(s);
+        return;
+    }
     MovingStop = true;
     columns = s.columns;
     master.reset(s.rows, s.columnCount);
-    if (s.hasClassBoxes) {
-        auto fill = [](QComboBox* box, const QStringList& items, int selected) {
-            const QSignalBlocker block(box);
-            box->clear();
-            box->addItems(items);
-            box->setCurrentIndex(selected);
-        };
-        fill(ClassComboBox, s.bigItems, s.bigSelected);
-        fill(midClassComboBox, s.midItems, s.midSelected);
-        fill(TitleComboBox, s.smallItems, s.smallSelected);
-    }
-    pet.bigClassIndex = s.bigClassIndex;
-    pet.midClassIndex = s.midClassIndex;
     if (!s.pairDataVersion.isEmpty())
         setFlag(min.minFlags, flag_pos::pairDataLevel, s.pairDataVersion[0]);
-    sub.columnFilePath = s.columnFilePath;
-    sub.smallClassIndex = s.smallClassIndex;
     pet.rowColors = s.rowColors;
     stColLine = -1;
     enColLine = -1;
@@ -287,23 +279,6 @@ void TForm1::restoreSnapshot(const UndoSnapshot& s)
     setMaxPanel();
     MovingStop = false;
     markChanged();
-    if (s.reason.contains(QStringLiteral("Col")) || columnsChange)
-        saveMasterAndColumns();
-    // A class step opens the class the boxes now show, from its files.
-    if (s.hasClassBoxes) {
-        bool reopened = true;
-        if (s.reason.contains(QStringLiteral("LClassCombo")))
-            reopenClass(ClassBox::Big);
-        else if (s.reason.contains(QStringLiteral("midClassCombo")))
-            reopenClass(ClassBox::Mid);
-        else if (s.reason.contains(QStringLiteral("TitleCombo")))
-            reopenClass(ClassBox::Small);
-        else
-            reopened = false;
-        if (reopened)
-            save1On = 0; // the class comes straight from its files
-        rememberClassBoxes();
-    }
 }
 
 void TForm1::Undo1Click()
@@ -590,11 +565,10 @@ bool TForm1::saveMasterAndColumns()
 {
     if (SavePetMaster(false) != 0) {
         if (m_lastSaveFailed)
-            msg::showMessage(QStringLiteral("個体マスターファイルの保存に失敗しました。"), msg::Warning, msg::Ok,
-                             msg::DefOk);
+            showMasterSaveFailure();
         return false;
     }
-    return writeColumns();
+    return true;
 }
 
 void TForm1::InsertColClick()

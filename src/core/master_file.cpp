@@ -206,7 +206,9 @@ ColumnFileResult readColumnFile(const QString& smallFile, const QString& midFile
     return result;
 }
 
-QString writeColumnFile(const QString& path, const ColumnDefs& columns, int dataVersion)
+namespace {
+
+QStringList columnFileLines(const ColumnDefs& columns, int dataVersion)
 {
     settings_io::Writer out;
     out.writeText(QStringLiteral("Ver") + QString::number(dataVersion));
@@ -221,7 +223,14 @@ QString writeColumnFile(const QString& path, const ColumnDefs& columns, int data
                       d.saleDate})
             out.writeInt(v);
     }
-    if (!text_file::writeLines(path, out.lines()))
+    return out.lines();
+}
+
+} // namespace
+
+QString writeColumnFile(const QString& path, const ColumnDefs& columns, int dataVersion)
+{
+    if (!text_file::writeLines(path, columnFileLines(columns, dataVersion)))
         return QStringLiteral("カラムデータ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
     return {};
 }
@@ -340,9 +349,11 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
     return result;
 }
 
-QString writeMasterFile(const QString& path, const CellTable& table)
+namespace {
+
+// The master as file bytes; the message naming a character the file cannot hold, empty when none.
+QString encodeMaster(const CellTable& table, QByteArray& bytes)
 {
-    QByteArray bytes;
     bytes.reserve(qsizetype(table.rows()) * table.columns() * 8);
     for (int r = 0; r < table.rows(); ++r) {
         qsizetype bad = -1;
@@ -351,6 +362,37 @@ QString writeMasterFile(const QString& path, const CellTable& table)
             return QStringLiteral("%1行目の「%2」は保存できない文字です。").arg(r).arg(line.mid(bad, 1));
         bytes.append("\r\n", 2);
     }
+    return {};
+}
+
+} // namespace
+
+QString writeMasterFile(const QString& path, const CellTable& table)
+{
+    QByteArray bytes;
+    const QString error = encodeMaster(table, bytes);
+    if (!error.isEmpty())
+        return error;
     const auto res = safe_write::writeFile(file_utils::resolvePath(path), bytes);
     return res ? QString() : res.error;
+}
+
+MasterSave writeMasterAndColumnFiles(const QString& masterPath, const CellTable& table, const QString& columnPath,
+                                     const ColumnDefs& columns, int dataVersion)
+{
+    // Both contents are made and written aside before either file is replaced: a master read under
+    // another column file would show its cells under the wrong captions.
+    MasterSave result;
+    QByteArray master;
+    QByteArray columnFile;
+    result.error = encodeMaster(table, master);
+    if (result.error.isEmpty())
+        text_file::encodeLines(columnFileLines(columns, dataVersion), columnFile, &result.error);
+    if (!result.error.isEmpty())
+        return result;
+    const auto written = safe_write::writeFiles(
+        {{file_utils::resolvePath(columnPath), columnFile}, {file_utils::resolvePath(masterPath), master}});
+    result.ok = bool(written);
+    result.error = written.error;
+    return result;
 }

@@ -122,5 +122,15 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
 // Writes every row of table. Returns the failure's text, empty on success.
 QString writeMasterFile(const QString& path, const CellTable& table);
 
+struct MasterSave
+{
+    bool ok = false; // both files written
+    QString error;   // why neither was: a character the files cannot hold, or the system's reason
+};
+
+// Writes the master and its column file as one: both are written, or neither changes.
+MasterSave writeMasterAndColumnFiles(const QString& masterPath, const CellTable& table, const QString& columnPath,
+                                     const ColumnDefs& columns, int dataVersion);
+
 // The last row whose individual code cell is not empty.
 int countMaxMline(const CellTable& table, int codeColumn);

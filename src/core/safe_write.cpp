@@ -13,7 +13,9 @@
 namespace safe_write {
 namespace {
 
-Fault g_fault = Fault::None;
+Fault g_fault = Fault::None;   // as set by the test seam
+int g_spared = 0;              // writes still let through before g_fault applies
+Fault g_active = Fault::None;  // the fault of the write in progress
 
 QString systemError(int err)
 {
@@ -27,7 +29,7 @@ Result failure(int err)
 
 bool writeAll(int fd, const char* data, qsizetype size)
 {
-    if (g_fault == Fault::Write) {
+    if (g_active == Fault::Write) {
         errno = ENOSPC;
         return false;
     }
@@ -44,11 +46,26 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-// Runs the safe steps around produce, which writes the content into the open temporary file.
-Result writeVia(const QString& path, const std::function<bool(int fd, int& err)>& produce)
+// A content written and synced under a temporary name beside its target, not yet renamed over it.
+struct Prepared
 {
+    QByteArray temp;
+    QByteArray target;
+    QByteArray dir;
+    Fault fault = Fault::None;
+};
+
+// The first steps: produce writes the content into the open temporary file, which is synced and closed.
+Result prepare(const QString& path, const std::function<bool(int fd, int& err)>& produce, Prepared& out)
+{
+    g_active = g_fault;
+    if (g_active != Fault::None && g_spared > 0) {
+        --g_spared;
+        g_active = Fault::None;
+    }
+    out.fault = g_active;
     const QFileInfo info(path);
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
+    out.dir = QFile::encodeName(info.absolutePath());
     QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                         QStringLiteral(".tmp-XXXXXX"));
     const int fd = ::mkstemp(tmpl.data());
@@ -57,8 +74,8 @@ Result writeVia(const QString& path, const std::function<bool(int fd, int& err)>
 
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     struct stat st{};
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    if (::stat(target.constData(), &st) == 0) {
+    out.target = QFile::encodeName(info.absoluteFilePath());
+    if (::stat(out.target.constData(), &st) == 0) {
         ::fchmod(fd, st.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -74,7 +91,7 @@ Result writeVia(const QString& path, const std::function<bool(int fd, int& err)>
     };
     if (!produce(fd, err))
         return abandon(err ? err : EIO);
-    if (g_fault == Fault::Sync)
+    if (g_active == Fault::Sync)
         return abandon(EIO);
     if (::fsync(fd) != 0)
         return abandon(errno);
@@ -83,12 +100,19 @@ Result writeVia(const QString& path, const std::function<bool(int fd, int& err)>
         ::unlink(tmpl.constData());
         return failure(e);
     }
-    if (g_fault == Fault::Rename || ::rename(tmpl.constData(), target.constData()) != 0) {
-        const int e = g_fault == Fault::Rename ? EACCES : errno;
-        ::unlink(tmpl.constData());
+    out.temp = tmpl;
+    return {};
+}
+
+// The last steps: the temporary file replaces the target and the folder is synced.
+Result commit(const Prepared& p)
+{
+    if (p.fault == Fault::Rename || ::rename(p.temp.constData(), p.target.constData()) != 0) {
+        const int e = p.fault == Fault::Rename ? EACCES : errno;
+        ::unlink(p.temp.constData());
         return failure(e);
     }
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    const int dfd = ::open(p.dir.constData(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -96,16 +120,50 @@ Result writeVia(const QString& path, const std::function<bool(int fd, int& err)>
     return {};
 }
 
+Result writeVia(const QString& path, const std::function<bool(int fd, int& err)>& produce)
+{
+    Prepared p;
+    const Result r = prepare(path, produce, p);
+    return r ? commit(p) : r;
+}
+
+bool writeBytes(int fd, const QByteArray& bytes, int& err)
+{
+    if (writeAll(fd, bytes.constData(), bytes.size()))
+        return true;
+    err = errno;
+    return false;
+}
+
 } // namespace
 
 Result writeFile(const QString& path, const QByteArray& bytes)
 {
-    return writeVia(path, [&](int fd, int& err) {
-        if (writeAll(fd, bytes.constData(), bytes.size()))
-            return true;
-        err = errno;
-        return false;
-    });
+    return writeVia(path, [&](int fd, int& err) { return writeBytes(fd, bytes, err); });
+}
+
+Result writeFiles(const QList<std::pair<QString, QByteArray>>& files)
+{
+    QList<Prepared> prepared;
+    for (const auto& [path, bytes] : files) {
+        Prepared p;
+        const Result r = prepare(path, [&](int fd, int& err) { return writeBytes(fd, bytes, err); }, p);
+        if (!r) {
+            for (const Prepared& done : prepared)
+                ::unlink(done.temp.constData());
+            return r;
+        }
+        prepared.append(p);
+    }
+    for (qsizetype i = 0; i < prepared.size(); ++i) {
+        const Result r = commit(prepared[i]);
+        if (!r) {
+            for (qsizetype j = i + 1; j < prepared.size(); ++j)
+                ::unlink(prepared[j].temp.constData());
+            return r;
+        }
+    }
+    return {};
 }
 
 Result copyFile(const QString& source, const QString& target)
@@ -135,9 +193,10 @@ Result copyFile(const QString& source, const QString& target)
     return r;
 }
 
-void setFault(Fault fault)
+void setFault(Fault fault, int spared)
 {
     g_fault = fault;
+    g_spared = spared;
 }
 
 } // namespace safe_write

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 // The one way this program writes a file: the new content goes into a temporary file in the same
 // folder, is flushed and synced, and only then renamed over the target; the folder is synced last.
@@ -20,11 +22,17 @@ struct Result
 // Writes bytes to path.
 Result writeFile(const QString& path, const QByteArray& bytes);
 
+// Writes several files as one: every content is written and synced under its temporary name first, and
+// only when all of them are there are they renamed over their targets. A failure before that leaves
+// every old file as it was.
+Result writeFiles(const QList<std::pair<QString, QByteArray>>& files);
+
 // Copies the file source to target through the same steps (content streamed, not held in memory).
 Result copyFile(const QString& source, const QString& target);
 
-// Test seam: makes the next writes fail at the given step. Only tests set it.
+// Test seam: makes the next writes fail at the given step, after letting the first spared writes
+// through. Only tests set it.
 enum class Fault { None, Write, Sync, Rename };
-void setFault(Fault fault);
+void setFault(Fault fault, int spared = 0);
 
 } // namespace safe_write

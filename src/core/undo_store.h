@@ -32,6 +32,8 @@ struct UndoSnapshot
     QString columnFilePath;
     int smallClassIndex = 0;
     std::array<int, 17> rowColors{};
+    // The class the rows belong to: they are only ever shown (and so saved) in that class.
+    QString bigName, midName, smallName;
 };
 
 // The undo store: a list of snapshots with a current position. Recording drops the redo branch and the

@@ -158,6 +158,53 @@ private slots:
         QCOMPARE(readBytes(path), QByteArray("old"));
     }
 
+    void masterAndColumnFileAreWrittenTogether_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("spared");
+        QTest::addColumn<bool>("hadColumnFile");
+        QTest::newRow("column file fails") << int(safe_write::Fault::Write) << 0 << true;
+        QTest::newRow("master fails after the column file") << int(safe_write::Fault::Sync) << 1 << true;
+        QTest::newRow("master fails, no column file yet") << int(safe_write::Fault::Write) << 1 << false;
+        QTest::newRow("renaming fails") << int(safe_write::Fault::Rename) << 0 << true;
+        QTest::newRow("both written") << int(safe_write::Fault::None) << 0 << true;
+    }
+
+    void masterAndColumnFileAreWrittenTogether()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, spared);
+        QFETCH(bool, hadColumnFile);
+        QTemporaryDir dir;
+        const QString masterPath = dir.filePath(QStringLiteral("十姉妹.csv"));
+        const QString columnPath = dir.filePath(QStringLiteral("十姉妹/columList.ini"));
+        QVERIFY(writeBytes(masterPath, "old master"));
+        if (hadColumnFile)
+            QVERIFY(writeBytes(columnPath, "old columns"));
+        else
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("十姉妹"))));
+        CellTable table;
+        table.reset({{QStringLiteral(" No"), QStringLiteral("品種名")}, {QStringLiteral("1"), QStringLiteral("十姉妹")}}, 2);
+        ColumnDefs columns = buildDefaultColumns(96).mid(0, 2);
+        safe_write::setFault(safe_write::Fault(fault), spared);
+        const MasterSave saved = writeMasterAndColumnFiles(masterPath, table, columnPath, columns, 279);
+        safe_write::setFault(safe_write::Fault::None);
+        if (fault == int(safe_write::Fault::None)) {
+            QVERIFY(saved.ok);
+            QCOMPARE(readBytes(masterPath), sjis(QStringLiteral(" No,品種名,\r\n1,十姉妹,\r\n")));
+            QVERIFY(readColumnFile(columnPath, QString(), 96).columns == columns);
+            return;
+        }
+        QVERIFY(!saved.ok);
+        QVERIFY(!saved.error.isEmpty());
+        QCOMPARE(readBytes(masterPath), QByteArray("old master"));
+        if (hadColumnFile)
+            QCOMPARE(readBytes(columnPath), QByteArray("old columns"));
+        else
+            QVERIFY(!QFile::exists(columnPath));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary file left
+    }
+
     void masterRoundTripsAsStored()
     {
         QTemporaryDir dir;

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 using namespace test_support;
@@ -119,9 +121,10 @@ private slots:
         form.FileSave->trigger();
         QVERIFY(!form.close()); // closing asks, the save fails, the window stays
         safe_write::setFault(safe_write::Fault::None);
-        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("個体マスターファイルの保存に失敗しました。"),
-                                               QStringLiteral("個体マスターが変更されています。\r保存しますか？"),
-                                               QStringLiteral("個体マスターファイルの保存に失敗しました。")}));
+        const QString failed = QStringLiteral("個体マスターファイルの保存に失敗しました。\r") +
+                               QString::fromLocal8Bit(std::strerror(EACCES)); // the system's reason
+        QCOMPARE(messages.texts(),
+                 (QStringList{failed, QStringLiteral("個体マスターが変更されています。\r保存しますか？"), failed}));
         QCOMPARE(messages.messages[0].kind, int(msg::Warning));
         QCOMPARE(readBytes(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"))), before);
         QVERIFY(form.isVisible());
@@ -174,9 +177,10 @@ private slots:
         form.show();
         QTRY_VERIFY(!form.mStart);
         QCOMPARE(form.columns[1].caption, QStringLiteral("名前"));
-        QCOMPARE(form.save1On, 1);
+        QCOMPARE(form.save1On, 0); // opening is no change: the own file comes with the next save
         QCOMPARE(form.master.cell(1, 2), QStringLiteral("BB1-1"));
-        messages.answers = {msg::ResultYes};
+        QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini"))));
+        form.FileSave->trigger();
         QVERIFY(form.close());
         const QStringList own = text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini"))).lines;
         QCOMPARE(own.size(), 1 + 26 * 15);
