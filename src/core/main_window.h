@@ -408,9 +408,9 @@ private:
     bool m_lastSaveFailed = false;
     bool m_activating = false;
     bool m_masterUnreadable = false; // the open master's file exists but could not be read
-    bool m_columnsUnreadable = false; // the open class's column file exists but could not be read
-    QString m_columnReadError;        // what reading it said
-    QString m_lastSaveError;          // why the last master save failed (the system's reason), if known
+    bool m_columnsUnreadable = false;  // the open class's column file exists but could not be read
+    QString m_columnReadError;         // what reading it said
+    QString m_lastSaveError;           // why the last master save failed (the system's reason), if known
     bool m_closeWithoutSaving = false; // 強制終了 was confirmed: the close saves nothing of the master
     // Shows that the master could not be saved, with the reason on a second line.
     void showMasterSaveFailure();

@@ -215,6 +215,7 @@ void TForm1::reopenClass(ClassBox box)
         TitleComboBox->setCurrentIndex(0);
         clearToEmptyTable(box == ClassBox::Big);
         m_masterUnreadable = m_columnsUnreadable = false;
+        pet.masterPath.clear(); // the master of the class left is no longer the open one
         m_dirPath.clear();
         MovingStop = false;
         msg::showMessage(QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"),
@@ -242,8 +243,8 @@ void TForm1::loadOpenSmallClass()
     const QString root = m_paths.dataRoot;
     const ColumnFileResult col = readColumnFile(smallColumnFile(), midColumnFile(), screenDpi());
     m_columnsUnreadable = col.rc != 0;
-    pet.masterPath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName +
-                     QStringLiteral(".csv");
+    pet.masterPath =
+        root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName + QStringLiteral(".csv");
     if (m_columnsUnreadable) {
         // Without its columns the master cannot be read rightly: the class stays empty and nothing of it
         // is written, as with a master that cannot be read.

@@ -13,9 +13,9 @@
 namespace safe_write {
 namespace {
 
-Fault g_fault = Fault::None;   // as set by the test seam
-int g_spared = 0;              // writes still let through before g_fault applies
-Fault g_active = Fault::None;  // the fault of the write in progress
+Fault g_fault = Fault::None;  // as set by the test seam
+int g_spared = 0;             // writes still let through before g_fault applies
+Fault g_active = Fault::None; // the fault of the write in progress
 
 QString systemError(int err)
 {
@@ -147,7 +147,8 @@ Result writeFiles(const QList<std::pair<QString, QByteArray>>& files)
     QList<Prepared> prepared;
     for (const auto& [path, bytes] : files) {
         Prepared p;
-        const Result r = prepare(path, [&](int fd, int& err) { return writeBytes(fd, bytes, err); }, p);
+        const auto produce = [&](int fd, int& err) { return writeBytes(fd, bytes, err); };
+        const Result r = prepare(path, produce, p);
         if (!r) {
             for (const Prepared& done : prepared)
                 ::unlink(done.temp.constData());

@@ -94,7 +94,8 @@ private slots:
         // A character that reached a cell otherwise is named when the save fails.
         f.master.setCell(3, 17, QStringLiteral("😀"));
         f.FileSaveClick();
-        QVERIFY(o.messages.texts().last().startsWith(QStringLiteral("個体マスターファイルの保存に失敗しました。\r3行目の「")));
+        QVERIFY(o.messages.texts().last().startsWith(
+            QStringLiteral("個体マスターファイルの保存に失敗しました。\r3行目の「")));
         QVERIFY(o.messages.texts().last().contains(QStringLiteral("保存できない文字")));
     }
 

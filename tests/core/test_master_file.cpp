@@ -184,7 +184,8 @@ private slots:
         else
             QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("十姉妹"))));
         CellTable table;
-        table.reset({{QStringLiteral(" No"), QStringLiteral("品種名")}, {QStringLiteral("1"), QStringLiteral("十姉妹")}}, 2);
+        table.reset(
+            {{QStringLiteral(" No"), QStringLiteral("品種名")}, {QStringLiteral("1"), QStringLiteral("十姉妹")}}, 2);
         ColumnDefs columns = buildDefaultColumns(96).mid(0, 2);
         safe_write::setFault(safe_write::Fault(fault), spared);
         const MasterSave saved = writeMasterAndColumnFiles(masterPath, table, columnPath, columns, 279);

@@ -173,7 +173,8 @@ private slots:
         form.master.setCell(1, 17, QStringLiteral("メモ"));
         form.markChanged();
         form.FileSaveClick();
-        QCOMPARE(messages.texts().last(), QStringLiteral("個体マスターファイルの保存に失敗しました。\r") + kColumnReadError);
+        QCOMPARE(messages.texts().last(),
+                 QStringLiteral("個体マスターファイルの保存に失敗しました。\r") + kColumnReadError);
         QCOMPARE(t.bytes(), before);
 
         // The class can be left; what was typed there is not written.
@@ -183,6 +184,27 @@ private slots:
         QVERIFY(form.close());
         QVERIFY(!asked(messages));
         QCOMPARE(t.bytes(), before);
+    }
+
+    void rowsWithoutAnOpenSmallClassGoNowhere()
+    {
+        TwoClasses t;
+        const QList<QByteArray> before = t.bytes();
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(t.fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        choose(form.midClassComboBox, 0); // インコ: no small class registered
+        QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("無題"));
+        form.master.setCell(1, 1, QStringLiteral("インコ")); // pasted, say
+        form.master.setCell(1, 2, QStringLiteral("BA1-1"));
+        form.markChanged();
+        form.FileSaveClick();
+        messages.answers = {msg::ResultYes};
+        QVERIFY(form.close());
+        QCOMPARE(t.bytes(), before);
+        QCOMPARE(QDir(t.fx.root(QStringLiteral("鳥類/インコ"))).entryList(QStringList{QStringLiteral("*.csv")}),
+                 QStringList());
     }
 
     void codelessTableWritesNeitherFile_data()
