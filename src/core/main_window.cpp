@@ -413,14 +413,17 @@ void TForm1::formActivate()
     if (instKind == 0)
         sortByDisplayOrderAtStart();
 
-    // A master without its display-order column gets one; the program then saves and closes.
+    // A master without its display-order column gets one; the program then saves and closes. A table
+    // without codes is not saved, so it keeps the column in memory until its first save.
     if (ensureOrderColumn(columns, screenDpi())) {
         master.setColumnCount(int(columns.size()));
         positions = findColumnPositions(columns);
         showMasterInGrid();
-        save1On = 3;
-        msg::showMessage(QStringLiteral("並び順を右端に追加しました。一旦終了します。"), msg::Information, msg::Ok,
-                         msg::DefOk);
+        if (countMaxMline(master, positions.wcod()) > 0) {
+            save1On = 3;
+            msg::showMessage(QStringLiteral("並び順を右端に追加しました。一旦終了します。"), msg::Information,
+                             msg::Ok, msg::DefOk);
+        }
     }
 
     pet.dataVersion = kRunningVersion;

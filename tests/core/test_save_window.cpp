@@ -207,6 +207,28 @@ private slots:
                  QStringList());
     }
 
+    void codelessTableWithoutOrderColumnStaysOpen()
+    {
+        // Nothing of a table without codes is saved: adding the display-order column must not close the
+        // program at every start.
+        TwoClasses t;
+        ColumnDefs cols = buildDefaultColumns(96);
+        cols.removeLast();
+        QDir().mkpath(QFileInfo(t.jColumns).absolutePath());
+        QCOMPARE(writeColumnFile(t.jColumns, cols, 279), QString());
+        QVERIFY(text_file::writeLines(t.jMaster, {QStringLiteral(" No,品種名,"), QStringLiteral("1,十姉妹,")}));
+        const QList<QByteArray> before = t.bytes();
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(t.fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(form.positions.wnrb(), 25);
+        QCOMPARE(form.save1On, 0);
+        QVERIFY(form.close());
+        QCOMPARE(t.bytes(), before);
+    }
+
     void codelessTableWritesNeitherFile_data()
     {
         QTest::addColumn<int>("command");
