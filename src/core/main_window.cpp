@@ -421,8 +421,8 @@ void TForm1::formActivate()
         showMasterInGrid();
         if (countMaxMline(master, positions.wcod()) > 0) {
             save1On = 3;
-            msg::showMessage(QStringLiteral("並び順を右端に追加しました。一旦終了します。"), msg::Information,
-                             msg::Ok, msg::DefOk);
+            msg::showMessage(QStringLiteral("並び順を右端に追加しました。一旦終了します。"), msg::Information, msg::Ok,
+                             msg::DefOk);
         }
     }
 
