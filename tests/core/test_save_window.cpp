@@ -115,6 +115,47 @@ private slots:
         QCOMPARE(t.bytes(), before);
     }
 
+    void undoAndRedoOfABigOrMidClassChange_data()
+    {
+        QTest::addColumn<bool>("big");
+        QTest::newRow("mid class without small classes") << false;
+        QTest::newRow("big class without mid classes") << true;
+    }
+
+    void undoAndRedoOfABigOrMidClassChange()
+    {
+        QFETCH(bool, big);
+        TwoClasses t;
+        t.giveBothClassesTheirFiles();
+        const QList<QByteArray> before = t.bytes();
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(t.fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        form.master.setCell(2, 4, QStringLiteral("変更")); // saved by the change
+        form.markChanged();
+        if (big)
+            choose(form.ClassComboBox, 1); // 犬
+        else
+            choose(form.midClassComboBox, 0); // インコ
+        const QList<QByteArray> saved = t.bytes();
+        QVERIFY(saved != before);
+        form.Undo1Click();
+        QCOMPARE(form.ClassComboBox->currentText(), QStringLiteral("鳥類"));
+        QCOMPARE(form.midClassComboBox->currentText(), QStringLiteral("フィンチ"));
+        QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("十姉妹"));
+        QCOMPARE(form.master.cell(1, 2), QStringLiteral("BB1-1"));
+        QCOMPARE(form.master.cell(2, 4), QStringLiteral("変更"));
+        form.Redo1Click();
+        QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("無題"));
+        QCOMPARE(form.master.cell(1, 2), QString());
+        form.Undo1Click();
+        QCOMPARE(form.master.cell(1, 2), QStringLiteral("BB1-1"));
+        QVERIFY(form.close());
+        QVERIFY(!asked(messages));
+        QCOMPARE(t.bytes(), saved);
+    }
+
     void undoneCaptionEditSavesNothing()
     {
         TwoClasses t;
