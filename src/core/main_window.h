@@ -414,7 +414,7 @@ private:
     bool m_closeWithoutSaving = false; // 強制終了 was confirmed: the close saves nothing of the master
     // Shows that the master could not be saved, with the reason on a second line.
     void showMasterSaveFailure();
-    // Names of the class open now, as an undo step records them.
+    // True when an undo step was taken in the class open now (by the names it recorded).
     bool isOpenClass(const UndoSnapshot& snapshot) const;
     // Opens the class a step was taken in from its files, without saving the class left.
     void openSnapshotClass(const UndoSnapshot& snapshot);
