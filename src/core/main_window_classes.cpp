@@ -168,6 +168,8 @@ void TForm1::reopenClass(ClassBox box)
         midClassComboBox->addItems(kindData.midNames);
         midClassComboBox->setCurrentIndex(kindData.selected);
         if (kindData.midClassList.isEmpty()) {
+            if (!kindData.error.isEmpty())
+                msg::showMessage(kindData.error, msg::Information, msg::Ok, msg::DefOk);
             pet.midClassName = unregisteredMidName();
             pet.midClassIndex = 0;
             const QSignalBlocker b2(TitleComboBox);
@@ -217,7 +219,9 @@ void TForm1::reopenClass(ClassBox box)
         clearToEmptyTable(box == ClassBox::Big);
         m_dirPath.clear();
         MovingStop = false;
-        msg::showMessage(QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"),
+        msg::showMessage(!index.error.isEmpty()
+                             ? index.error
+                             : QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"),
                          msg::Information, msg::Ok, msg::DefOk);
         return;
     }

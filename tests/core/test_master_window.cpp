@@ -250,6 +250,42 @@ private slots:
         QVERIFY(form.close());
     }
 
+    // Extra cells are not sibling codes: their column is a plain one, and the start-up step that turns
+    // old sibling codes ("1-1") into "1R-1" leaves them alone.
+    void extraCellsAreNotSiblingCodes()
+    {
+        FinchRoot fx;
+        ColumnDefs cols = buildDefaultColumns(96);
+        cols.removeAt(16); // no sibling-code column
+        cols.removeAt(15); // and no parent pair code, so no sibling-code column is added either
+        QDir().mkpath(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹")));
+        QCOMPARE(writeColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), cols, 279), QString());
+        QStringList captions;
+        for (const ColumnDef& c : std::as_const(cols))
+            captions.append(c.caption);
+        QStringList row(26);
+        row[0] = QStringLiteral("1");
+        row[1] = QStringLiteral("十姉妹");
+        row[2] = QStringLiteral("BB1-1");
+        row[24] = QStringLiteral("2024-05-01");
+        row[25] = QStringLiteral("5-1");
+        QVERIFY(test_support::writeBytes(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")),
+                                         test_support::sjis(line_codec::joinCells(captions) + QStringLiteral("\r\n") +
+                                                            line_codec::joinCells(row) + QStringLiteral("\r\n"))));
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(form.positions.wfco(), -1);
+        QCOMPARE(form.columns.size(), 26);
+        QVERIFY(form.columns[24].kind.startsWith(QStringLiteral("tempK")));
+        QVERIFY(form.columns[25].kind.startsWith(QStringLiteral("tempK")));
+        QCOMPARE(form.master.cell(1, 24), QStringLiteral("2024-05-01"));
+        QCOMPARE(form.master.cell(1, 25), QStringLiteral("5-1"));
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
     void unreadableMasterIsNeverSavedOver()
     {
         FinchRoot fx;
