@@ -286,6 +286,45 @@ private slots:
         QVERIFY(form.close());
     }
 
+    // A class list that cannot be read is said so, instead of its classes being called unregistered,
+    // and it is never written over.
+    void unreadableClassListsAreSaidSo_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("notRegistered");
+        QTest::newRow("kind file") << QStringLiteral("PetKind/Bird.Text") << QStringLiteral("中分類ファイル")
+                                   << QStringLiteral("中分類未登録のため入力できません。［登録．．．繁殖分類（中分類）の登録］を行って下さい。");
+        QTest::newRow("class index") << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << QStringLiteral("小分類ファイル")
+                                     << QStringLiteral("小分類未登録のため入力できません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。");
+    }
+
+    void unreadableClassListsAreSaidSo()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, what);
+        QFETCH(QString, notRegistered);
+        FinchRoot fx;
+        const QString path = fx.root(file);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
+        const QString error = what + QStringLiteral("（") + path + QStringLiteral("）が読み込めません。\r") +
+                              QStringLiteral("通常のファイルではありません。");
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QVERIFY2(messages.texts().contains(error), qPrintable(messages.texts().join(u'|')));
+        // Typing into the table names the unreadable file, not a missing registration.
+        const int before = int(messages.texts().size());
+        QVERIFY(!form.classesRegistered());
+        QCOMPARE(messages.texts().mid(before), QStringList{error});
+        QVERIFY(!messages.texts().contains(notRegistered));
+        form.save1On = 0;
+        QVERIFY(form.close());
+        QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
+    }
+
     void unreadableMasterIsNeverSavedOver()
     {
         FinchRoot fx;
