@@ -4,11 +4,11 @@
 //  - a full master of 33 columns: 26 defined ones and 7 of cells beyond the definitions;
 //  - verify over a mid class with thousands of small class folders.
 // Run: build/bin/bench_reading
-#include "master_generator.h"
 #include "core/data_check.h"
 #include "core/master_file.h"
 #include "core/text_file.h"
 #include "grid/cell_table.h"
+#include "master_generator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +84,8 @@ int main(int argc, char* argv[])
         QTemporaryDir root;
         const QString mid = root.filePath(QStringLiteral("鳥類/フィンチ"));
         QDir().mkpath(mid);
-        text_file::writeLines(root.filePath(QStringLiteral("PetKind/Bird.Text")), {QStringLiteral("1,フィンチ,BB,済,")});
+        text_file::writeLines(root.filePath(QStringLiteral("PetKind/Bird.Text")),
+                              {QStringLiteral("1,フィンチ,BB,済,")});
         for (int i = 0; i < folders; ++i)
             QDir().mkpath(mid + QStringLiteral("/種類%1").arg(i));
         QElapsedTimer t;

@@ -54,14 +54,16 @@ void checkBytes(const QString& path, const QStringList& lines, QList<Finding>& o
             onlyNul = onlyNul && c.unicode() == 0;
         }
     if (sawNul && onlyNul) {
-        out.append({path, 0, QStringLiteral("ファイルがNULバイトで埋まっています（書き込みの途中で止まったファイルです）。")});
+        out.append(
+            {path, 0, QStringLiteral("ファイルがNULバイトで埋まっています（書き込みの途中で止まったファイルです）。")});
         return;
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (hasPlaceholder(lines[i]))
             out.append({path, int(i + 1), notCp932()});
         else if (sawNul && lines[i].contains(QChar(0)))
-            out.append({path, int(i + 1), QStringLiteral("NULバイトが有ります（書き込みの途中で止まったファイルです）。")});
+            out.append(
+                {path, int(i + 1), QStringLiteral("NULバイトが有ります（書き込みの途中で止まったファイルです）。")});
     }
 }
 
@@ -384,8 +386,8 @@ void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, 
     }
     const qsizetype columnCount = columns->size();
     // A master whose line ends were lost is one line: the captions followed by every row.
-    if (lines->size() == 1 && (lines->first().contains(u'\r') ||
-                               line_codec::splitCells(lines->first()).size() > columnCount)) {
+    if (lines->size() == 1 &&
+        (lines->first().contains(u'\r') || line_codec::splitCells(lines->first()).size() > columnCount)) {
         out.append({path, 1, QStringLiteral("改行が失われ、全体が1行になっています。")});
         return;
     }
@@ -511,19 +513,21 @@ Report checkDataRoot(const QString& root)
                     continue;
                 smallDone.insert(smallDir);
                 const bool isDir = QFileInfo(smallDir).isDir();
-                const QString smallColumns = isDir ? folders.child(smallDir, QStringLiteral("columList.ini")) : QString();
+                const QString smallColumns =
+                    isDir ? folders.child(smallDir, QStringLiteral("columList.ini")) : QString();
                 const QString minCom = isDir ? folders.child(smallDir, QStringLiteral("minCom.ini")) : QString();
-                walk.visit(folders.child(midDir, small + QStringLiteral(".csv")), [&](const QString& p, QList<Finding>& out) {
-                    std::optional<ColumnDefs> columns;
-                    const ColumnFileResult col = readColumnFile(smallColumns, midColumns, 96.0);
-                    if (col.rc == 0)
-                        columns = col.columns;
-                    MinComSettings min;
-                    if (!minCom.isEmpty() && loadMinCom(minCom, pet, sub, min).error.isEmpty())
-                        checkMaster(p, columns, min.dateMode, pet.eraBaseYear, out);
-                    else
-                        checkMaster(p, columns, 0, pet.eraBaseYear, out);
-                });
+                walk.visit(folders.child(midDir, small + QStringLiteral(".csv")),
+                           [&](const QString& p, QList<Finding>& out) {
+                               std::optional<ColumnDefs> columns;
+                               const ColumnFileResult col = readColumnFile(smallColumns, midColumns, 96.0);
+                               if (col.rc == 0)
+                                   columns = col.columns;
+                               MinComSettings min;
+                               if (!minCom.isEmpty() && loadMinCom(minCom, pet, sub, min).error.isEmpty())
+                                   checkMaster(p, columns, min.dateMode, pet.eraBaseYear, out);
+                               else
+                                   checkMaster(p, columns, 0, pet.eraBaseYear, out);
+                           });
                 if (!isDir)
                     continue;
                 walk.visit(minCom, [&](const QString& p, QList<Finding>& out) { checkMinCom(p, pet, sub, out); });

@@ -219,10 +219,11 @@ void TForm1::reopenClass(ClassBox box)
         clearToEmptyTable(box == ClassBox::Big);
         m_dirPath.clear();
         MovingStop = false;
-        msg::showMessage(!index.error.isEmpty()
-                             ? index.error
-                             : QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"),
-                         msg::Information, msg::Ok, msg::DefOk);
+        msg::showMessage(
+            !index.error.isEmpty()
+                ? index.error
+                : QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"),
+            msg::Information, msg::Ok, msg::DefOk);
         return;
     }
     sub.smallClassIndex = qBound(0, sub.smallClassIndex, int(index.names.size()) - 1);

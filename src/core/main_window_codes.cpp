@@ -36,13 +36,15 @@ bool TForm1::classesRegistered()
     if (kindData.midClassList.isEmpty()) {
         inform(!kindData.error.isEmpty()
                    ? kindData.error
-                   : QStringLiteral("中分類未登録のため入力できません。［登録．．．繁殖分類（中分類）の登録］を行って下さい。"));
+                   : QStringLiteral(
+                         "中分類未登録のため入力できません。［登録．．．繁殖分類（中分類）の登録］を行って下さい。"));
         registerIn = midClassComboBox;
     } else if (fNoList.isEmpty()) {
         const QString indexError = readClassIndex(localDataPath(pet.classIndexPath, m_paths.dataRoot), 0).error;
         inform(!indexError.isEmpty()
                    ? indexError
-                   : QStringLiteral("小分類未登録のため入力できません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"));
+                   : QStringLiteral(
+                         "小分類未登録のため入力できません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"));
         registerIn = TitleComboBox;
     } else {
         return true;

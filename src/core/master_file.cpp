@@ -285,13 +285,16 @@ int countMaxMline(const CellTable& table, int codeColumn)
 
 QString masterUnreadable(const QString& path, const QString& reason)
 {
-    return QStringLiteral("個体マスターファイル（") + path + QStringLiteral("）が読み込めません。") + QStringLiteral("\r") +
-           reason;
+    return QStringLiteral("個体マスターファイル（") + path + QStringLiteral("）が読み込めません。") +
+           QStringLiteral("\r") + reason;
 }
 
 QString tooManyCells(int line, qsizetype cells, int limit)
 {
-    return QStringLiteral("%1行目にセルが%2個有り、表の列の上限（%3列）を超えています。").arg(line).arg(cells).arg(limit);
+    return QStringLiteral("%1行目にセルが%2個有り、表の列の上限（%3列）を超えています。")
+        .arg(line)
+        .arg(cells)
+        .arg(limit);
 }
 
 int filledWidth(const QStringList& cells)
@@ -353,7 +356,9 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
         if (i > kMaxMasterRows) {
             // Empty rows past the last one a master may hold are dropped; a filled one is not a master.
             if (filled > 1) {
-                reason = QStringLiteral("%1行目：個体マスターの行数の上限（%2行）を超えています。").arg(i + 1).arg(kMaxMasterRows);
+                reason = QStringLiteral("%1行目：個体マスターの行数の上限（%2行）を超えています。")
+                             .arg(i + 1)
+                             .arg(kMaxMasterRows);
                 result.errorLine = i + 1;
                 return false;
             }

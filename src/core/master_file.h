@@ -116,7 +116,7 @@ struct MasterLoad
     bool converted = false;   // date columns were converted to the class's date form
     QStringList messages;     // to show, in order
     int extraColumns = 0;     // columns of cells beyond the definitions (the table is that much wider)
-    QString error;            // the file exists but cannot be read (or is wider than a table): it must not be saved over
+    QString error;            // there but unreadable (or wider than a table): it must not be saved over
     int errorLine = 0;        // the file line the error is about, 0 for the whole file
 };
 

@@ -294,7 +294,8 @@ private slots:
         QTest::addColumn<QString>("expected"); // the report's lines before the summary
         QTest::addColumn<int>("checked");
 
-        const QString nul = QStringLiteral(": ファイルがNULバイトで埋まっています（書き込みの途中で止まったファイルです）。\n");
+        const QString nul =
+            QStringLiteral(": ファイルがNULバイトで埋まっています（書き込みの途中で止まったファイルです）。\n");
         const QByteArray zeros(8192, '\0');
         QTest::newRow("master of NUL bytes") << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << zeros << QString()
                                              << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv") + nul << 5;
@@ -340,7 +341,8 @@ private slots:
             << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv: 読み込みできません（No such file or directory）。\n") << 5;
         QTest::newRow("master is a link loop")
             << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << QByteArray() << QStringLiteral("十姉妹.csv")
-            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv: 読み込みできません（Too many levels of symbolic links）。\n")
+            << QStringLiteral(
+                   "%1/鳥類/フィンチ/十姉妹.csv: 読み込みできません（Too many levels of symbolic links）。\n")
             << 5;
 
         QByteArray finch =
@@ -357,8 +359,10 @@ private slots:
             << QStringLiteral("鳥類/フィンチ/十姉妹.csv")
             << finch + sjis(QStringLiteral("7,十姉妹,BB1-7,オス,,2024.02.30,\r\n8,十姉妹,BB1-8,メス,,R06.05.01,\r\n"))
             << QString()
-            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv:8: 「生年月日」の「2024.02.30」は正しい年月日では有りません（西暦の列）。\n"
-                              "%1/鳥類/フィンチ/十姉妹.csv:9: 「生年月日」の「R06.05.01」は正しい年月日では有りません（西暦の列）。\n")
+            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv:8: "
+                              "「生年月日」の「2024.02.30」は正しい年月日では有りません（西暦の列）。\n"
+                              "%1/鳥類/フィンチ/十姉妹.csv:9: "
+                              "「生年月日」の「R06.05.01」は正しい年月日では有りません（西暦の列）。\n")
             << 5;
     }
 
@@ -419,9 +423,9 @@ private slots:
         QTest::addColumn<QString>("captions");
         QTest::addColumn<QString>("error");
         QTest::newRow("two extra cells") << 5 << QStringLiteral(" No,品種名,個体コード,項目0,項目1\r\n") << QString();
-        QTest::newRow("one long line")
-            << 20000 << QString()
-            << QStringLiteral("2行目にセルが20000個有り、表の列の上限（33列）を超えています。");
+        QTest::newRow("one long line") << 20000 << QString()
+                                       << QStringLiteral(
+                                              "2行目にセルが20000個有り、表の列の上限（33列）を超えています。");
     }
 
     void extraCellsOfTheMaster()

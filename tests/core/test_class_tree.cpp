@@ -192,7 +192,8 @@ private slots:
         PetComSettings pet;
         KindData data = ReadKindData(dir.path(), pet, true, false);
         QCOMPARE(data.midNames, QStringList{QStringLiteral("未登録")});
-        const QString kindError = QStringLiteral("中分類ファイル（") + kindPath + QStringLiteral("）が読み込めません。\r") + reason;
+        const QString kindError =
+            QStringLiteral("中分類ファイル（") + kindPath + QStringLiteral("）が読み込めません。\r") + reason;
         QCOMPARE(data.error, kindError);
         QCOMPARE(writeKindFile(dir.path(), pet, data), kindError);
         QCOMPARE(QFileInfo(kindPath).isDir(), kind == u"dir");
@@ -200,7 +201,8 @@ private slots:
 
         const ClassIndex index = readClassIndex(indexPath, 0);
         QCOMPARE(index.count, 0);
-        QCOMPARE(index.error, QStringLiteral("小分類ファイル（") + indexPath + QStringLiteral("）が読み込めません。\r") + reason);
+        QCOMPARE(index.error,
+                 QStringLiteral("小分類ファイル（") + indexPath + QStringLiteral("）が読み込めません。\r") + reason);
         QCOMPARE(readClassIndex(dir.filePath(QStringLiteral("none.idx")), 0).error, QString());
         pet.bigClassName = QStringLiteral("犬"); // no kind file: nothing wrong
         QCOMPARE(ReadKindData(dir.path(), pet, true, false).error, QString());

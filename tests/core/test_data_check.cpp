@@ -42,11 +42,13 @@ private slots:
             << QStringLiteral("master.csv") << sjis(QStringLiteral(" No,a,b,\r1,x,y,\r")) << QList<int>{1}
             << QStringLiteral("改行が失われ、全体が1行になっています。");
         QTest::newRow("master with NUL bytes in a line")
-            << QStringLiteral("master.csv") << QByteArray(" No,a,b,\r\n1,x,y,\r\n") + QByteArray(4, '\0') + "\r\n" << QList<int>{3}
-            << QStringLiteral("NULバイトが有ります（書き込みの途中で止まったファイルです）。");
+            << QStringLiteral("master.csv") << QByteArray(" No,a,b,\r\n1,x,y,\r\n") + QByteArray(4, '\0') + "\r\n"
+            << QList<int>{3} << QStringLiteral("NULバイトが有ります（書き込みの途中で止まったファイルです）。");
         QTest::newRow("master wider than a table")
-            << QStringLiteral("master.csv") << QByteArray(" No,a,b,\r\n1,x,y,\r\n2,") + QByteArray(40, 'z').replace("z", "z,")
-            << QList<int>{3} << QStringLiteral("個体マスターファイル（%1）が読み込めません。\r3行目にセルが41個有り、表の列の上限（33列）を超えています。");
+            << QStringLiteral("master.csv")
+            << QByteArray(" No,a,b,\r\n1,x,y,\r\n2,") + QByteArray(40, 'z').replace("z", "z,") << QList<int>{3}
+            << QStringLiteral("個体マスターファイル（%"
+                              "1）が読み込めません。\r3行目にセルが41個有り、表の列の上限（33列）を超えています。");
         QTest::newRow("kind file line without code")
             << QStringLiteral("Bird.Text") << sjis(QStringLiteral("1,インコ,BA,済,\r\n2,フィンチ,,済,\r\n3,,,,\r\n"))
             << QList<int>{2} << QStringLiteral("登録済みの中分類に名前かコードが有りません。");
@@ -91,16 +93,14 @@ private slots:
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QList<int>>("lines"); // file lines of the cells reported
 
-        QTest::newRow("Western") << 0
-                                 << QStringList{QStringLiteral("2024.05.01"), QStringLiteral("2024.02.30"),
-                                                QStringLiteral("2024.5.1"), QStringLiteral("R06.05.01"),
-                                                QStringLiteral("2024.02.29"), QStringLiteral("45")}
+        QTest::newRow("Western") << 0 << QStringList{QStringLiteral("2024.05.01"), QStringLiteral("2024.02.30"),
+                                                     QStringLiteral("2024.5.1"),   QStringLiteral("R06.05.01"),
+                                                     QStringLiteral("2024.02.29"), QStringLiteral("45")}
                                  << QList<int>{3, 4, 5, 7};
-        QTest::newRow("era") << 1
-                             << QStringList{QStringLiteral("R06.05.01"), QStringLiteral("H31.04.30"),
-                                            QStringLiteral("06.05.01"), QStringLiteral("R06.02.30"),
-                                            QStringLiteral("1980.01.01"), QStringLiteral("R00.01.01"),
-                                            QStringLiteral("2024.05.01"), QStringLiteral("R6.5.1")}
+        QTest::newRow("era") << 1 << QStringList{QStringLiteral("R06.05.01"),  QStringLiteral("H31.04.30"),
+                                                 QStringLiteral("06.05.01"),   QStringLiteral("R06.02.30"),
+                                                 QStringLiteral("1980.01.01"), QStringLiteral("R00.01.01"),
+                                                 QStringLiteral("2024.05.01"), QStringLiteral("R6.5.1")}
                              << QList<int>{5, 7, 8, 9};
     }
 
@@ -124,9 +124,10 @@ private slots:
             foundLines.append(f.line);
         QCOMPARE(foundLines, lines);
         if (!found.isEmpty())
-            QCOMPARE(found.first().what, QStringLiteral("「生年月日」の「%1」は正しい年月日では有りません（%2）。")
-                                             .arg(cells[lines.first() - 2],
-                                                  dateMode == 1 ? QStringLiteral("和暦の列") : QStringLiteral("西暦の列")));
+            QCOMPARE(found.first().what,
+                     QStringLiteral("「生年月日」の「%1」は正しい年月日では有りません（%2）。")
+                         .arg(cells[lines.first() - 2],
+                              dateMode == 1 ? QStringLiteral("和暦の列") : QStringLiteral("西暦の列")));
     }
 
     void pairIndexNeedsItsCodeColumn()

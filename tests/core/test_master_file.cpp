@@ -370,20 +370,22 @@ private slots:
         QByteArray wide = sjis(QStringLiteral(" No,品種名,個体コード,\r\n1,a,BA1-1,"));
         for (int c = 3; c < 34; ++c)
             wide += "x,";
-        QTest::newRow("34 cells") << wide + "\r\n" << QStringLiteral("2行目にセルが34個有り、表の列の上限（33列）を超えています。")
-                                  << 0;
+        QTest::newRow("34 cells") << wide + "\r\n"
+                                  << QStringLiteral("2行目にセルが34個有り、表の列の上限（33列）を超えています。") << 0;
         QByteArray widest = sjis(QStringLiteral(" No,品種名,個体コード,\r\n1,a,BA1-1,"));
         for (int c = 3; c < 33; ++c)
             widest += "x,";
         QTest::newRow("33 cells") << widest + "\r\n" << QString() << 30;
-        QByteArray trailing = sjis(QStringLiteral(" No,品種名,個体コード,\r\n1,a,BA1-1,")) + QByteArray(100, ',') + "\r\n";
+        QByteArray trailing =
+            sjis(QStringLiteral(" No,品種名,個体コード,\r\n1,a,BA1-1,")) + QByteArray(100, ',') + "\r\n";
         QTest::newRow("empty cells beyond the limit") << trailing << QString() << 0;
         // 1 MB with its line ends lost: the rows are one line.
         QByteArray oneLine = sjis(QStringLiteral(" No,品種名,個体コード,"));
         for (int r = 1; oneLine.size() < 1024 * 1024; ++r)
             oneLine += QByteArray::number(r) + ",十姉妹,BA1-" + QByteArray::number(r) + ",\r";
         QTest::newRow("one line of 1 MB")
-            << oneLine + "\r\n" << QStringLiteral("1行目にセルが%1個有り、表の列の上限（33列）を超えています。") << 0;
+            << oneLine + "\r\n"
+            << QStringLiteral("1行目にセルが%1個有り、表の列の上限（33列）を超えています。") << 0;
     }
 
     void masterWidth()
@@ -442,8 +444,7 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("empty rows past the limit are dropped") << false << QString();
         QTest::newRow("a filled row past the limit")
-            << true
-            << QStringLiteral("10002行目：個体マスターの行数の上限（9999行）を超えています。");
+            << true << QStringLiteral("10002行目：個体マスターの行数の上限（9999行）を超えています。");
     }
 
     void masterRowLimit()
@@ -476,7 +477,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("error");
         QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("通常のファイルではありません。");
-        QTest::newRow("link to an endless device") << QStringLiteral("zero") << QStringLiteral("通常のファイルではありません。");
+        QTest::newRow("link to an endless device")
+            << QStringLiteral("zero") << QStringLiteral("通常のファイルではありません。");
         QTest::newRow("folder") << QStringLiteral("dir") << QStringLiteral("通常のファイルではありません。");
         QTest::newRow("too large") << QStringLiteral("large") << QStringLiteral("ファイルが大きすぎます（上限64MB）。");
         QTest::newRow("dangling link") << QStringLiteral("dangling") << QStringLiteral("No such file or directory");
@@ -511,7 +513,8 @@ private slots:
         CellTable table;
         const MasterLoad load = loadMaster(path, buildDefaultColumns(96), 0, table);
         QVERIFY(load.found); // there, but unreadable: never saved over
-        QCOMPARE(load.error, QStringLiteral("個体マスターファイル（") + path + QStringLiteral("）が読み込めません。\r") + error);
+        QCOMPARE(load.error,
+                 QStringLiteral("個体マスターファイル（") + path + QStringLiteral("）が読み込めません。\r") + error);
     }
 
     void failedMasterWriteKeepsTheFile()

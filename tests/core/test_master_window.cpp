@@ -293,10 +293,14 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("notRegistered");
-        QTest::newRow("kind file") << QStringLiteral("PetKind/Bird.Text") << QStringLiteral("中分類ファイル")
-                                   << QStringLiteral("中分類未登録のため入力できません。［登録．．．繁殖分類（中分類）の登録］を行って下さい。");
-        QTest::newRow("class index") << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << QStringLiteral("小分類ファイル")
-                                     << QStringLiteral("小分類未登録のため入力できません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。");
+        QTest::newRow("kind file")
+            << QStringLiteral("PetKind/Bird.Text") << QStringLiteral("中分類ファイル")
+            << QStringLiteral(
+                   "中分類未登録のため入力できません。［登録．．．繁殖分類（中分類）の登録］を行って下さい。");
+        QTest::newRow("class index")
+            << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << QStringLiteral("小分類ファイル")
+            << QStringLiteral(
+                   "小分類未登録のため入力できません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。");
     }
 
     void unreadableClassListsAreSaidSo()
