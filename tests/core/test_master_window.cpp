@@ -329,22 +329,42 @@ private slots:
         QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
     }
 
+    void unreadableMasterIsNeverSavedOver_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("a folder under its name") << false;
+        // 1 MB whose line ends were lost: wider than any table, so not a master the program can show.
+        QTest::newRow("one line of 1 MB") << true;
+    }
+
     void unreadableMasterIsNeverSavedOver()
     {
+        QFETCH(bool, oneLine);
         FinchRoot fx;
-        // Something that exists under the master's name but cannot be read as a file.
+        // Something that exists under the master's name but cannot be read as a master.
         const QString path = fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"));
         QVERIFY(QFile::remove(path));
-        QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
+        QByteArray bytes;
+        if (oneLine) {
+            for (int r = 1; bytes.size() < 1024 * 1024; ++r)
+                bytes += QByteArray::number(r) + ",BB1-" + QByteArray::number(r) + ",\r";
+            QVERIFY(test_support::writeBytes(path, bytes));
+        } else {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
+        }
         msg::ScriptedMessageHandler messages;
         TForm1 form(fx.paths);
         form.show();
         QTRY_VERIFY(!form.mStart);
         QVERIFY(messages.texts().first().startsWith(QStringLiteral("個体マスターファイル（")));
+        QCOMPARE(form.master.columns(), int(form.columns.size()));
         form.master.setCell(1, 2, QStringLiteral("BB1-1"));
         form.master.setCell(1, 1, QStringLiteral("十姉妹"));
         QCOMPARE(form.SavePetMaster(false), 1);
-        QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
+        if (oneLine)
+            QCOMPARE(test_support::readBytes(path), bytes);
+        else
+            QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
         form.save1On = 0;
         QVERIFY(form.close());
     }
