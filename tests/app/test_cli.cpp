@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using test_support::sjis;
 using test_support::writeBytes;
 
@@ -339,6 +341,12 @@ private slots:
         QTest::newRow("master is a dangling link")
             << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << QByteArray() << QStringLiteral("gone.csv")
             << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv: 読み込みできません（No such file or directory）。\n") << 5;
+        QTest::newRow("master is a named pipe")
+            << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << QByteArray() << QStringLiteral("<fifo>")
+            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv: 読み込みできません（通常のファイルではありません。）。\n") << 5;
+        QTest::newRow("master is a link to an endless device")
+            << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << QByteArray() << QStringLiteral("/dev/zero")
+            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv: 読み込みできません（通常のファイルではありません。）。\n") << 5;
         QTest::newRow("master is a link loop")
             << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << QByteArray() << QStringLiteral("十姉妹.csv")
             << QStringLiteral(
@@ -375,6 +383,9 @@ private slots:
         QFETCH(int, checked);
         if (link.isEmpty()) {
             QVERIFY(writeBytes(inRoot(file), bytes));
+        } else if (link == u"<fifo>") {
+            QFile::remove(inRoot(file));
+            QCOMPARE(::mkfifo(QFile::encodeName(inRoot(file)).constData(), 0600), 0);
         } else {
             QFile::remove(inRoot(file));
             QVERIFY(QFile::link(link, inRoot(file)));
