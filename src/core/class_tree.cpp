@@ -48,6 +48,15 @@ QString kindLine(QStringList cells)
     return line_codec::joinCells(cells.mid(0, 4));
 }
 
+// A list file that is there (a dangling link too) but cannot be read.
+QString unreadableList(const QString& what, const QString& path, const text_file::ReadResult& read)
+{
+    const QFileInfo info(path);
+    if (read.ok || (!info.exists() && !info.isSymLink()))
+        return {};
+    return what + QStringLiteral("（") + path + QStringLiteral("）が読み込めません。\r") + read.error;
+}
+
 void makeUnregistered(const QString& root, const QString& big)
 {
     QDir().mkpath(file_utils::resolvePath(root + u'/' + big) + u'/' + unregisteredMidName());
@@ -67,6 +76,7 @@ KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, b
     const QString path = root + u'/' + bigClasses()[size_t(big)].kindFile;
     const auto read = text_file::readLines(path);
     if (!read.ok) {
+        kind.error = unreadableList(QStringLiteral("中分類ファイル"), file_utils::resolvePath(path), read);
         kind.midNames = {unregisteredMidName()};
         if (createFolders) {
             QDir().mkpath(file_utils::resolvePath(root + u'/' + pet.bigClassName));
@@ -115,6 +125,8 @@ KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, b
 
 QString writeKindFile(const QString& root, const PetComSettings& pet, KindData& kind)
 {
+    if (!kind.error.isEmpty()) // what it holds is unknown: never written over
+        return kind.error;
     QStringList lines;
     for (const QString& l : std::as_const(kind.kindList))
         if (!l.isEmpty())
@@ -145,6 +157,7 @@ ClassIndex readClassIndex(const QString& path, int position)
 {
     ClassIndex index;
     const auto read = text_file::readLines(path);
+    index.error = unreadableList(QStringLiteral("小分類ファイル"), file_utils::resolvePath(path), read);
     if (read.ok) {
         for (qsizetype i = 1; i < read.lines.size(); ++i) {
             const QStringList cells = line_codec::splitCells(read.lines[i]);

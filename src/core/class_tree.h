@@ -35,6 +35,7 @@ struct KindData
     int selected = 0;         // the mid class to select
     bool markedOrFound = false;
     int lineCount = 0;        // lines read, pending ones too
+    QString error;            // the file is there but cannot be read: nothing is offered and it is never written
 };
 
 // Reads the kind file of pet.bigClassName. With markOpen (the main window at start-up) the line of
@@ -43,7 +44,8 @@ struct KindData
 // createFolders is false (tools that only look).
 KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, bool createFolders = true);
 
-// Writes kind.kindList back with pet.midClassName marked. Returns the message to show, empty on success.
+// Writes kind.kindList back with pet.midClassName marked. Returns the message to show, empty on success;
+// a kind file that could not be read is not written (its error is returned).
 QString writeKindFile(const QString& root, const PetComSettings& pet, KindData& kind);
 
 // The small classes of a class index.
@@ -55,6 +57,7 @@ struct ClassIndex
     int selected = 0;
     QString masterFnum = QStringLiteral("1");
     int count = 0;     // small classes read
+    QString error;     // the file is there but cannot be read (its classes are not unregistered, only unknown)
 };
 
 // Reads the class index at path and selects position.

@@ -5,7 +5,6 @@
 #include "core/codes.h"
 #include "core/cp932_codec.h"
 #include "core/data_check.h"
-#include "core/master_editing.h"
 #include "core/master_file.h"
 #include "core/pair_index_lookup.h"
 #include "core/settings_files.h"
@@ -88,6 +87,8 @@ QString openClass(const QString& root, const QString& classPath, OpenedClass& c)
 
     PetComSettings kindPet = c.pet;
     const KindData kind = ReadKindData(root, kindPet, false, false);
+    if (!kind.error.isEmpty())
+        return kind.error;
     const qsizetype midAt = kind.midClassList.isEmpty() ? -1 : kind.midNames.indexOf(mid);
     if (midAt < 0 || midAt >= kind.midClassList.size())
         return QStringLiteral("中分類「") + big + u'/' + mid + QStringLiteral("」は登録されていません。");
@@ -100,6 +101,8 @@ QString openClass(const QString& root, const QString& classPath, OpenedClass& c)
 
     const QString indexPath = classIndexPathFor(root, c.pet);
     const ClassIndex names = readClassIndex(indexPath, 0);
+    if (!names.error.isEmpty())
+        return names.error;
     const qsizetype smallAt = names.count > 0 ? names.names.indexOf(small) : -1;
     if (smallAt < 0)
         return QStringLiteral("小分類「") + classPath + QStringLiteral("」は登録されていません。");
@@ -129,8 +132,7 @@ QString openClass(const QString& root, const QString& classPath, OpenedClass& c)
         return load.error;
     c.notes += load.messages;
     // Cells beyond the column definitions get columns of their own, as in the program.
-    for (int i = 0; i < load.extraColumns; ++i)
-        c.columns.append(master_editing::newColumn(c.columns));
+    appendExtraColumns(c.columns, load.extraColumns);
     if (load.extraColumns > 0)
         c.positions = findColumnPositions(c.columns);
     // Header cells keep what the file holds (the captions as last shown); missing ones get the caption.
@@ -184,11 +186,20 @@ Result listClasses(const QString& root)
         PetComSettings pet;
         pet.bigClassName = big.name;
         const KindData kind = ReadKindData(root, pet, false, false);
+        // A list that cannot be read hides classes: said, and the command fails.
+        if (!kind.error.isEmpty()) {
+            r.err += asLines(kind.error);
+            r.status = 1;
+        }
         for (qsizetype m = 0; m < kind.midClassList.size(); ++m) {
             pet.midClassName = kind.midNames.value(m);
             const QString midPath = big.name + u'/' + pet.midClassName;
             r.out += midPath + u'\t' + kind.midClassList[m] + u'\n';
             const ClassIndex index = readClassIndex(classIndexPathFor(root, pet), 0);
+            if (!index.error.isEmpty()) {
+                r.err += asLines(index.error);
+                r.status = 1;
+            }
             for (int s = 0; s < index.count; ++s)
                 r.out += midPath + u'/' + index.names[s] + u'\t' + index.codes.value(s) + u'\t' + index.fNos.value(s) +
                          u'\n';

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/master_file.h"
 #include "core/settings_files.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Looks through the files of a data root with the program's own readers and lists what is damaged:
 // what a reader rejects, and what it would silently lose or misread (cells cut off, lines skipped,
@@ -39,7 +42,11 @@ void checkMinCom(const QString& path, const PetComSettings& pet, const SubComSet
 void checkKindFile(const QString& path, QList<Finding>& out);
 void checkClassIndex(const QString& path, QList<Finding>& out);
 void checkColumnFile(const QString& path, QList<Finding>& out);
-// columnCount: the columns of the master's column definition.
+// columns: the master's column definitions (none when its column file cannot be read); dateMode and
+// eraBaseYear: how its small class shows dates.
+void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, int dateMode, int eraBaseYear,
+                 QList<Finding>& out);
+// The same with columnCount plain columns (-1: the column file cannot be read).
 void checkMaster(const QString& path, int columnCount, QList<Finding>& out);
 // Pair.idx and xColumList.ini of a small class folder (either may be missing).
 void checkPairIndex(const QString& smallClassDir, QList<Finding>& out);

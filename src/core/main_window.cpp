@@ -546,8 +546,7 @@ void TForm1::takeLoadedMaster(const MasterLoad& load)
     if (load.extraColumns <= 0)
         return;
     // Cells beyond the column definitions get columns of their own instead of being lost.
-    for (int i = 0; i < load.extraColumns; ++i)
-        columns.append(master_editing::newColumn(columns));
+    appendExtraColumns(columns, load.extraColumns);
     positions = findColumnPositions(columns);
     familyflg = positions.wfco() > 0;
     save1On = qMax(save1On, 1);
@@ -668,6 +667,8 @@ double TForm1::screenDpi() const
 void TForm1::fillClassBoxes()
 {
     kindData = ReadKindData(m_paths.dataRoot, pet, true);
+    if (!kindData.error.isEmpty())
+        msg::showMessage(kindData.error, msg::Information, msg::Ok, msg::DefOk);
     if (kindData.lineCount > 0) {
         const QString error = writeKindFile(m_paths.dataRoot, pet, kindData);
         if (!error.isEmpty())
@@ -704,6 +705,8 @@ void TForm1::readClassIndexIntoBox()
     }
     sub.smallClassIndex = position;
     const ClassIndex index = readClassIndex(path, sub.smallClassIndex);
+    if (!index.error.isEmpty())
+        msg::showMessage(index.error, msg::Information, msg::Ok, msg::DefOk);
     fNoList = index.fNos;
     const QSignalBlocker block(TitleComboBox);
     TitleComboBox->clear();

@@ -166,6 +166,8 @@ void TForm1::reopenClass(ClassBox box)
         midClassComboBox->addItems(kindData.midNames);
         midClassComboBox->setCurrentIndex(kindData.selected);
         if (kindData.midClassList.isEmpty()) {
+            if (!kindData.error.isEmpty())
+                msg::showMessage(kindData.error, msg::Information, msg::Ok, msg::DefOk);
             pet.midClassName = unregisteredMidName();
             pet.midClassIndex = 0;
             const QSignalBlocker b2(TitleComboBox);
@@ -218,8 +220,11 @@ void TForm1::reopenClass(ClassBox box)
         pet.masterPath.clear(); // the master of the class left is no longer the open one
         m_dirPath.clear();
         MovingStop = false;
-        msg::showMessage(QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"),
-                         msg::Information, msg::Ok, msg::DefOk);
+        msg::showMessage(
+            !index.error.isEmpty()
+                ? index.error
+                : QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"),
+            msg::Information, msg::Ok, msg::DefOk);
         return;
     }
     sub.smallClassIndex = qBound(0, sub.smallClassIndex, int(index.names.size()) - 1);

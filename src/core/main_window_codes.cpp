@@ -1,5 +1,6 @@
 #include "core/main_window.h"
 
+#include "core/class_tree.h"
 #include "core/codes.h"
 #include "core/message.h"
 #include "core/pair_index_lookup.h"
@@ -31,13 +32,19 @@ void TForm1::createCodeCommands()
 bool TForm1::classesRegistered()
 {
     QComboBox* registerIn = nullptr;
+    // A list that cannot be read says so: its classes may well be registered.
     if (kindData.midClassList.isEmpty()) {
-        inform(
-            QStringLiteral("中分類未登録のため入力できません。［登録．．．繁殖分類（中分類）の登録］を行って下さい。"));
+        inform(!kindData.error.isEmpty()
+                   ? kindData.error
+                   : QStringLiteral(
+                         "中分類未登録のため入力できません。［登録．．．繁殖分類（中分類）の登録］を行って下さい。"));
         registerIn = midClassComboBox;
     } else if (fNoList.isEmpty()) {
-        inform(
-            QStringLiteral("小分類未登録のため入力できません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"));
+        const QString indexError = readClassIndex(localDataPath(pet.classIndexPath, m_paths.dataRoot), 0).error;
+        inform(!indexError.isEmpty()
+                   ? indexError
+                   : QStringLiteral(
+                         "小分類未登録のため入力できません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"));
         registerIn = TitleComboBox;
     } else {
         return true;

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cmath>
 
 const std::array<QString, 25>& masterKinds()
@@ -111,6 +112,36 @@ int firstDigitOf(const QString& text)
 
 } // namespace
 
+void appendExtraColumns(ColumnDefs& columns, int count)
+{
+    if (count <= 0)
+        return;
+    // Numbered as the insert-column command numbers a new column (the first number no kind contains),
+    // the numbers in use looked up once for all new columns. Never a sibling-code column: these cells
+    // are not sibling codes.
+    QSet<QString> kinds;
+    for (const ColumnDef& c : std::as_const(columns))
+        kinds.insert(c.kind);
+    auto used = [&kinds](int n) {
+        const QString number = QString::number(n);
+        for (const QString& k : std::as_const(kinds))
+            if (k.contains(number))
+                return true;
+        return false;
+    };
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        while (used(n))
+            ++n;
+        ColumnDef def;
+        def.width = 60;
+        def.kind = QStringLiteral("tempK") + QString::number(n);
+        def.caption = QStringLiteral("項目") + QString::number(n);
+        kinds.insert(def.kind);
+        columns.append(def);
+    }
+}
+
 ColumnDefs buildDefaultColumns(double dpi)
 {
     ColumnDefs columns;
@@ -163,41 +194,57 @@ ColumnFileResult readColumnFile(const QString& smallFile, const QString& midFile
         result.message = columnReadError();
         return result;
     }
-    QStringList lines = read.lines;
+    const QStringList& lines = read.lines;
     const bool newFormat = !lines.isEmpty() && lines.first().contains(QStringLiteral("Ver"));
-    if (newFormat)
-        lines.removeFirst();
-    settings_io::Reader in(lines);
-    while (!in.atEnd()) {
+    // Block by block, each field at its line: an empty line is an empty value (a caption left blank),
+    // never skipped, so later fields cannot shift.
+    const qsizetype first = newFormat ? 1 : 0;
+    const qsizetype block = newFormat ? 15 : 14;
+    qsizetype used = lines.size();
+    while (used > first && lines[used - 1].trimmed().isEmpty()) // blank lines after the last block
+        --used;
+    bool ok = true;
+    for (qsizetype at = first; at < used && ok; at += block) {
+        // A block cut short keeps its missing fields empty or 0, as a shorter older file did.
+        auto text = [&](int field) { return at + field < used ? lines[at + field] : QString(); };
+        auto number = [&](int field) {
+            const QString t = text(field).trimmed().section(u' ', 0, 0);
+            if (t.isEmpty())
+                return 0;
+            bool isNumber = false;
+            const int v = t.toInt(&isNumber, 10);
+            ok = ok && isNumber;
+            return v;
+        };
         ColumnDef d;
-        d.width = in.readText().trimmed().toInt();
-        d.kind = in.readText();
-        d.caption = in.readText();
-        d.print = in.readText();
-        d.colour = in.readText();
-        d.colour2 = in.readText();
+        d.width = text(0).trimmed().toInt();
+        d.kind = text(1);
+        d.caption = text(2);
+        d.print = text(3);
+        d.colour = text(4);
+        d.colour2 = text(5);
         if (newFormat) {
-            d.dateCell = in.readInt();
-            d.inputWidth = in.readInt();
+            d.dateCell = number(6);
+            d.inputWidth = number(7);
         } else {
-            d.dateCell = firstDigitOf(in.readText());
-            d.inputWidth = firstDigitOf(in.readText());
+            d.dateCell = firstDigitOf(text(6));
+            d.inputWidth = firstDigitOf(text(7));
         }
-        d.comma = in.readInt();
-        d.decimals = in.readInt();
-        d.minus = in.readInt();
-        d.numeric = in.readInt();
-        d.showZero = in.readInt();
-        d.memoryBox = in.readInt();
+        d.comma = number(8);
+        d.decimals = number(9);
+        d.minus = number(10);
+        d.numeric = number(11);
+        d.showZero = number(12);
+        d.memoryBox = number(13);
         if (newFormat)
-            d.saleDate = in.readInt();
-        if (!in.ok()) {
-            result.rc = 1;
-            result.message = columnReadError();
-            result.columns.clear();
-            return result;
-        }
+            d.saleDate = number(14);
         result.columns.append(d);
+    }
+    if (!ok) {
+        result.rc = 1;
+        result.message = columnReadError();
+        result.columns.clear();
+        return result;
     }
     if (result.columns.isEmpty()) { // an empty file describes no table: use the defaults
         result.columns = buildDefaultColumns(dpi);
@@ -245,20 +292,41 @@ int countMaxMline(const CellTable& table, int codeColumn)
     return 0;
 }
 
+QString masterUnreadable(const QString& path, const QString& reason)
+{
+    return QStringLiteral("個体マスターファイル（") + path + QStringLiteral("）が読み込めません。") +
+           QStringLiteral("\r") + reason;
+}
+
+QString tooManyCells(int line, qsizetype cells, int limit)
+{
+    return QStringLiteral("%1行目にセルが%2個有り、表の列の上限（%3列）を超えています。")
+        .arg(line)
+        .arg(cells)
+        .arg(limit);
+}
+
+int filledWidth(const QStringList& cells)
+{
+    for (qsizetype c = cells.size() - 1; c >= 0; --c)
+        if (!cells[c].isEmpty())
+            return int(c) + 1;
+    return 0;
+}
+
 MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMode, CellTable& table)
 {
     MasterLoad result;
     const int columnCount = int(columns.size());
     const ColumnPositions pos = findColumnPositions(columns);
-    QFile f(file_utils::resolvePath(path));
-    const bool exists = f.exists();
+    const QString resolved = file_utils::resolvePath(path);
+    const QFileInfo info(resolved);
+    // A link whose target is gone is still a master that cannot be read, not a new one.
+    const bool exists = info.exists() || info.isSymLink();
     QByteArray bytes;
-    bool readable = exists && f.open(QIODevice::ReadOnly);
-    if (readable) {
-        bytes = f.readAll();
-        readable = f.error() == QFileDevice::NoError;
-    }
-    if (!readable) {
+    QString reason;
+    const bool readable = exists && text_file::readBytes(resolved, bytes, reason);
+    auto unreadable = [&](const QString& why) {
         if (table.columns() != columnCount)
             table.setColumnCount(columnCount);
         if (table.rows() < 2)
@@ -267,19 +335,46 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
         // A master that is there but cannot be read must not be taken for a new, empty one.
         if (exists) {
             result.found = true;
-            result.error = QStringLiteral("個体マスターファイル（") + path + QStringLiteral("）が読み込めません。") +
-                           QStringLiteral("\r") + f.errorString();
+            result.error = masterUnreadable(path, why);
         }
+        result.maxMline = 0;
+        result.simulationMark = false;
+        result.extraColumns = 0;
         return result;
-    }
+    };
+    if (!readable)
+        return unreadable(reason);
     result.found = true;
-    const QStringList lines = text_file::splitLines(bytes);
 
+    // Cells beyond the column definitions (a column file of another table) are kept in extra columns
+    // rather than cut off, up to the table's limit; a row wider than that (a file whose line ends were
+    // lost, or not a master at all) makes the file unreadable.
+    const int widthLimit = qMax(kMaxColumns, columnCount);
     QList<QStringList> rows;
-    rows.reserve(lines.size());
     const int code = pos.wcod();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringList cells = line_codec::splitCells(lines[i]);
+    int width = columnCount;
+    int i = 0;
+    text_file::forEachLine(bytes, [&](QByteArrayView raw) {
+        QStringList cells = line_codec::splitCells(cp932::decode(raw));
+        const int filled = filledWidth(cells);
+        if (filled > widthLimit) {
+            reason = tooManyCells(i + 1, cells.size(), widthLimit);
+            result.errorLine = i + 1;
+            return false;
+        }
+        if (i > kMaxMasterRows) {
+            // Empty rows past the last one a master may hold are dropped; a filled one is not a master.
+            if (filled > 1) {
+                reason = QStringLiteral("%1行目：個体マスターの行数の上限（%2行）を超えています。")
+                             .arg(i + 1)
+                             .arg(kMaxMasterRows);
+                result.errorLine = i + 1;
+                return false;
+            }
+            ++i;
+            return true;
+        }
+        width = qMax(width, filled);
         if (i > 0) {
             if (cells.isEmpty())
                 cells.append(QString());
@@ -287,23 +382,20 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
             if (code > 0 && code < cells.size()) {
                 const QString& c = cells[code];
                 if (!c.isEmpty()) {
-                    result.maxMline = int(i);
+                    result.maxMline = i;
                     if (c.contains(QStringLiteral("PX")))
                         result.simulationMark = true;
                 }
             }
         }
+        if (cells.size() > width)
+            cells.resize(width);
         rows.append(std::move(cells));
-    }
-    // Cells beyond the column definitions (a column file of another table) are kept in extra columns
-    // rather than cut off.
-    int width = columnCount;
-    for (const QStringList& r : std::as_const(rows))
-        for (qsizetype c = r.size() - 1; c >= width; --c)
-            if (!r[c].isEmpty()) {
-                width = int(c) + 1;
-                break;
-            }
+        ++i;
+        return true;
+    });
+    if (!reason.isEmpty())
+        return unreadable(reason);
     result.extraColumns = width - columnCount;
     table.reset(rows, width);
 

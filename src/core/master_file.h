@@ -89,6 +89,9 @@ ColumnDefs buildDefaultColumns(double dpi);
 // Appends the display-order column when there is none. Returns true when it was added.
 bool ensureOrderColumn(ColumnDefs& columns, double dpi);
 
+// Appends count plain text columns ("tempK<n>", caption "項目<n>") for cells beyond the definitions.
+void appendExtraColumns(ColumnDefs& columns, int count);
+
 struct ColumnFileResult
 {
     int rc = 0;                 // 0 read (or defaults), 1 failure
@@ -113,7 +116,8 @@ struct MasterLoad
     bool converted = false;   // date columns were converted to the class's date form
     QStringList messages;     // to show, in order
     int extraColumns = 0;     // columns of cells beyond the definitions (the table is that much wider)
-    QString error;            // the file exists but cannot be read: it must not be saved over
+    QString error;            // there but unreadable (or wider than a table): it must not be saved over
+    int errorLine = 0;        // the file line the error is about, 0 for the whole file
 };
 
 // Loads the master at path into table (one column per definition). dateMode 0 Western, 1 era.

@@ -5,40 +5,91 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace text_file {
+namespace {
+
+QString tooLarge()
+{
+    return QStringLiteral("ファイルが大きすぎます（上限%1MB）。").arg(kMaxReadBytes / (1024 * 1024));
+}
+
+} // namespace
 
 QStringList splitLines(QByteArrayView bytes)
 {
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype size = bytes.size();
-    while (start < size) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? size : end + 1;
-        if (end < 0)
-            end = size;
-        qsizetype stop = end;
-        if (end < size && stop > start && bytes[stop - 1] == '\r')
-            --stop;
-        lines.append(cp932::decode(bytes.sliced(start, stop - start)));
-        start = next;
-    }
+    forEachLine(bytes, [&lines](QByteArrayView line) {
+        lines.append(cp932::decode(line));
+        return true;
+    });
     return lines;
+}
+
+bool readBytes(const QString& path, QByteArray& bytes, QString& error)
+{
+    bytes.clear();
+    const QByteArray name = QFile::encodeName(file_utils::resolvePath(path));
+    // Opened without blocking, so that a named pipe does not wait for a writer; the type is then
+    // checked on the open file itself.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        error = QStringLiteral("通常のファイルではありません。");
+        ok = false;
+    } else if (st.st_size > kMaxReadBytes) {
+        error = tooLarge();
+        ok = false;
+    }
+    if (ok) {
+        bytes.resize(qsizetype(st.st_size));
+        qsizetype done = 0;
+        // The file may grow while it is read: never past the limit.
+        for (;;) {
+            if (done == bytes.size()) {
+                if (bytes.size() > kMaxReadBytes) {
+                    error = tooLarge();
+                    ok = false;
+                    break;
+                }
+                bytes.resize(qMin<qsizetype>(bytes.size() + 65536, kMaxReadBytes + 1));
+            }
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = QString::fromLocal8Bit(std::strerror(errno));
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            done += n;
+        }
+        bytes.resize(ok ? done : 0);
+    }
+    ::close(fd);
+    return ok;
 }
 
 ReadResult readLines(const QString& path)
 {
     ReadResult r;
-    QFile f(file_utils::resolvePath(path));
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = f.errorString();
+    QByteArray bytes;
+    if (!readBytes(path, bytes, r.error))
         return r;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.error = f.errorString();
-        return r;
-    }
     r.lines = splitLines(bytes);
     r.ok = true;
     return r;

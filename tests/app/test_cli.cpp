@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using test_support::sjis;
 using test_support::writeBytes;
 
@@ -283,6 +285,182 @@ private slots:
         QCOMPARE(r.out, expected.arg(root()) +
                             QStringLiteral("%1個のファイルを検査しました。破損したファイル: 1個\n").arg(checked));
         QCOMPARE(r.status, 1);
+    }
+
+    // The damage a crash or a disk fault leaves: each file is named with what is wrong, and only it.
+    void verifySeesCrashDamage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("link");     // instead of bytes: the file becomes a link to this
+        QTest::addColumn<QString>("expected"); // the report's lines before the summary
+        QTest::addColumn<int>("checked");
+
+        const QString nul =
+            QStringLiteral(": ファイルがNULバイトで埋まっています（書き込みの途中で止まったファイルです）。\n");
+        const QByteArray zeros(8192, '\0');
+        QTest::newRow("master of NUL bytes") << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << zeros << QString()
+                                             << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv") + nul << 5;
+        QTest::newRow("kind file of NUL bytes") << QStringLiteral("PetKind/Bird.Text") << zeros << QString()
+                                                << QStringLiteral("%1/PetKind/Bird.Text") + nul << 5;
+        // Its small classes are then unknown, so their masters are not reached.
+        QTest::newRow("class index of NUL bytes") << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << zeros << QString()
+                                                  << QStringLiteral("%1/鳥類/フィンチ/フィンチ.idx") + nul << 4;
+        QTest::newRow("pairing index of NUL bytes")
+            << QStringLiteral("鳥類/フィンチ/十姉妹/Pair.idx") << zeros << QString()
+            << QStringLiteral("%1/鳥類/フィンチ/十姉妹/Pair.idx") + nul << 6;
+        QTest::newRow("PetCom.ini of NUL bytes, subCom.ini healthy")
+            << QStringLiteral("PetCom.ini") << zeros << QString() << QStringLiteral("%1/PetCom.ini") + nul << 5;
+
+        QTemporaryDir settings;
+        PetComSettings pet;
+        pet.dataVersion = kRunningVersion;
+        pet.midClassIndex = 1;
+        QVERIFY(writePetCom(settings.path(), pet).isEmpty());
+        SubComSettings sub;
+        QVERIFY(readSubCom(settings.path(), pet, sub).isEmpty());
+        const QByteArray petCom = test_support::readBytes(settings.filePath(QStringLiteral("PetCom.ini")));
+        const QByteArray subCom = test_support::readBytes(subComPath(settings.path(), pet));
+        auto firstLines = [](const QByteArray& bytes, int n) {
+            qsizetype at = 0;
+            for (int i = 0; i < n; ++i)
+                at = bytes.indexOf("\r\n", at) + 2;
+            return bytes.left(at);
+        };
+        QTest::newRow("PetCom.ini cut short")
+            << QStringLiteral("PetCom.ini") << firstLines(petCom, 100) << QString()
+            << QStringLiteral("%1/PetCom.ini:100: ファイルが途中で切れています（100行、246行必要です）。"
+                              "無い値は0か空として読まれます。\n")
+            << 5;
+        QTest::newRow("subCom.ini cut short")
+            << QStringLiteral("鳥類/フィンチ/subCom.ini") << firstLines(subCom, 300) << QString()
+            << QStringLiteral("%1/鳥類/フィンチ/subCom.ini:300: ファイルが途中で切れています（300行、647行必要です）。"
+                              "無い値は0か空として読まれます。\n")
+            << 5;
+
+        QTest::newRow("master is a dangling link")
+            << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << QByteArray() << QStringLiteral("gone.csv")
+            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv: 読み込みできません（No such file or directory）。\n") << 5;
+        QTest::newRow("master is a named pipe")
+            << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << QByteArray() << QStringLiteral("<fifo>")
+            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv: 読み込みできません（通常のファイルではありません。）。\n") << 5;
+        QTest::newRow("master is a link to an endless device")
+            << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << QByteArray() << QStringLiteral("/dev/zero")
+            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv: 読み込みできません（通常のファイルではありません。）。\n") << 5;
+        QTest::newRow("master is a link loop")
+            << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << QByteArray() << QStringLiteral("十姉妹.csv")
+            << QStringLiteral(
+                   "%1/鳥類/フィンチ/十姉妹.csv: 読み込みできません（Too many levels of symbolic links）。\n")
+            << 5;
+
+        QByteArray finch =
+            test_support::readBytes(test_support::fixturePath(QStringLiteral("root_finch/鳥類/フィンチ/十姉妹.csv")));
+        const QByteArray oneLine = QByteArray(finch).replace("\r\n", "\r");
+        const qsizetype cells = line_codec::splitCells(QString::fromLatin1(oneLine)).size();
+        QTest::newRow("master became one line")
+            << QStringLiteral("鳥類/フィンチ/十姉妹.csv") << oneLine << QString()
+            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv:1: 個体マスターファイル（%1/鳥類/フィンチ/十姉妹.csv）"
+                              "が読み込めません。\n1行目にセルが") +
+                   QString::number(cells) + QStringLiteral("個有り、表の列の上限（33列）を超えています。\n")
+            << 5;
+        QTest::newRow("master date that does not exist")
+            << QStringLiteral("鳥類/フィンチ/十姉妹.csv")
+            << finch + sjis(QStringLiteral("7,十姉妹,BB1-7,オス,,2024.02.30,\r\n8,十姉妹,BB1-8,メス,,R06.05.01,\r\n"))
+            << QString()
+            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv:8: "
+                              "「生年月日」の「2024.02.30」は正しい年月日では有りません（西暦の列）。\n"
+                              "%1/鳥類/フィンチ/十姉妹.csv:9: "
+                              "「生年月日」の「R06.05.01」は正しい年月日では有りません（西暦の列）。\n")
+            << 5;
+    }
+
+    void verifySeesCrashDamage()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, link);
+        QFETCH(QString, expected);
+        QFETCH(int, checked);
+        if (link.isEmpty()) {
+            QVERIFY(writeBytes(inRoot(file), bytes));
+        } else if (link == u"<fifo>") {
+            QFile::remove(inRoot(file));
+            QCOMPARE(::mkfifo(QFile::encodeName(inRoot(file)).constData(), 0600), 0);
+        } else {
+            QFile::remove(inRoot(file));
+            QVERIFY(QFile::link(link, inRoot(file)));
+        }
+        const Run r = run({QStringLiteral("verify")});
+        QCOMPARE(r.out, expected.arg(root()) +
+                            QStringLiteral("%1個のファイルを検査しました。破損したファイル: 1個\n").arg(checked));
+        QCOMPARE(r.status, 1);
+    }
+
+    // A class list that cannot be read is named, and the command fails rather than leave classes out.
+    void classesSaysWhatItCannotRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("out"); // the lines of 鳥類
+        QTest::newRow("kind file") << QStringLiteral("PetKind/Bird.Text") << QStringLiteral("中分類ファイル")
+                                   << QStringLiteral("鳥類\tB\n");
+        QTest::newRow("class index") << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << QStringLiteral("小分類ファイル")
+                                     << QStringLiteral("鳥類\tB\n鳥類/インコ\tBA\n鳥類/フィンチ\tBB\n");
+    }
+
+    void classesSaysWhatItCannotRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, what);
+        QFETCH(QString, out);
+        QVERIFY(QFile::remove(inRoot(file)));
+        QVERIFY(QDir().mkpath(inRoot(file))); // a folder where the file should be
+        const Run r = run({QStringLiteral("classes")});
+        QCOMPARE(r.err, what + QStringLiteral("（") + inRoot(file) + QStringLiteral("）が読み込めません。\n") +
+                            QStringLiteral("通常のファイルではありません。\n"));
+        QVERIFY2(r.out.contains(out + QStringLiteral("大型哺乳類")), qPrintable(r.out));
+        QCOMPARE(r.status, 1);
+        // The class itself is not called unregistered.
+        const Run m = run({QStringLiteral("master"), QStringLiteral("鳥類/フィンチ/十姉妹")});
+        QVERIFY2(m.err.startsWith(what), qPrintable(m.err));
+        QCOMPARE(m.status, 1);
+    }
+
+    // Cells beyond the column definitions get plain text columns (never a sibling-code column); a row
+    // wider than the table makes the master unreadable for every command.
+    void extraCellsOfTheMaster_data()
+    {
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<QString>("captions");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("two extra cells") << 5 << QStringLiteral(" No,品種名,個体コード,項目0,項目1\r\n") << QString();
+        QTest::newRow("one long line") << 20000 << QString()
+                                       << QStringLiteral(
+                                              "2行目にセルが20000個有り、表の列の上限（33列）を超えています。");
+    }
+
+    void extraCellsOfTheMaster()
+    {
+        QFETCH(int, cells);
+        QFETCH(QString, captions);
+        QFETCH(QString, error);
+        useShortColumns({QStringLiteral("wnum"), QStringLiteral("whin"), QStringLiteral("wcod")});
+        QByteArray row = "1,a,BB1-1,";
+        for (int c = 3; c < cells; ++c)
+            row += "x-1,";
+        QVERIFY(writeBytes(masterPath(), sjis(QStringLiteral(" No,品種名,個体コード,\r\n")) + row + "\r\n"));
+        for (const QString& command : {QStringLiteral("master"), QStringLiteral("check")}) {
+            const Run r = run({command, QStringLiteral("鳥類/フィンチ/十姉妹")});
+            if (error.isEmpty()) {
+                QCOMPARE(r.err, QString());
+                if (command == u"master")
+                    QVERIFY2(r.out.startsWith(captions + QStringLiteral("1,a,BB1-1,x-1,x-1\r\n")), qPrintable(r.out));
+            } else {
+                QCOMPARE(r.err, QStringLiteral("個体マスターファイル（") + masterPath() +
+                                    QStringLiteral("）が読み込めません。\n") + error + u'\n');
+                QCOMPARE(r.status, 1);
+            }
+        }
     }
 
     void verifyReportsUnreadableFile()

@@ -166,6 +166,48 @@ private slots:
         QCOMPARE(missing.count, 0);
     }
 
+    // A list that is there but cannot be read is told apart from a missing one, and never written over.
+    void unreadableListsSayWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << QStringLiteral("dir") << QStringLiteral("通常のファイルではありません。");
+        QTest::newRow("dangling link") << QStringLiteral("dangling") << QStringLiteral("No such file or directory");
+    }
+
+    void unreadableListsSayWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString kindPath = dir.filePath(QStringLiteral("PetKind/Bird.Text"));
+        const QString indexPath = dir.filePath(QStringLiteral("フィンチ.idx"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("PetKind"))));
+        for (const QString& p : {kindPath, indexPath}) {
+            if (kind == u"dir")
+                QVERIFY(QDir().mkpath(p));
+            else
+                QVERIFY(QFile::link(p + QStringLiteral(".gone"), p));
+        }
+        PetComSettings pet;
+        KindData data = ReadKindData(dir.path(), pet, true, false);
+        QCOMPARE(data.midNames, QStringList{QStringLiteral("未登録")});
+        const QString kindError =
+            QStringLiteral("中分類ファイル（") + kindPath + QStringLiteral("）が読み込めません。\r") + reason;
+        QCOMPARE(data.error, kindError);
+        QCOMPARE(writeKindFile(dir.path(), pet, data), kindError);
+        QCOMPARE(QFileInfo(kindPath).isDir(), kind == u"dir");
+        QVERIFY(!QFileInfo(kindPath).isFile());
+
+        const ClassIndex index = readClassIndex(indexPath, 0);
+        QCOMPARE(index.count, 0);
+        QCOMPARE(index.error,
+                 QStringLiteral("小分類ファイル（") + indexPath + QStringLiteral("）が読み込めません。\r") + reason);
+        QCOMPARE(readClassIndex(dir.filePath(QStringLiteral("none.idx")), 0).error, QString());
+        pet.bigClassName = QStringLiteral("犬"); // no kind file: nothing wrong
+        QCOMPARE(ReadKindData(dir.path(), pet, true, false).error, QString());
+    }
+
     void createsAMissingClassIndex()
     {
         QTemporaryDir dir;

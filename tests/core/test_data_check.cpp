@@ -38,6 +38,17 @@ private slots:
         QTest::newRow("master empty cells beyond the columns")
             << QStringLiteral("master.csv") << sjis(QStringLiteral(" No,a,b,\r\n1,x,y,,,\r\n")) << QList<int>{}
             << QString();
+        QTest::newRow("master whose line ends were lost")
+            << QStringLiteral("master.csv") << sjis(QStringLiteral(" No,a,b,\r1,x,y,\r")) << QList<int>{1}
+            << QStringLiteral("改行が失われ、全体が1行になっています。");
+        QTest::newRow("master with NUL bytes in a line")
+            << QStringLiteral("master.csv") << QByteArray(" No,a,b,\r\n1,x,y,\r\n") + QByteArray(4, '\0') + "\r\n"
+            << QList<int>{3} << QStringLiteral("NULバイトが有ります（書き込みの途中で止まったファイルです）。");
+        QTest::newRow("master wider than a table")
+            << QStringLiteral("master.csv")
+            << QByteArray(" No,a,b,\r\n1,x,y,\r\n2,") + QByteArray(40, 'z').replace("z", "z,") << QList<int>{3}
+            << QStringLiteral("個体マスターファイル（%"
+                              "1）が読み込めません。\r3行目にセルが41個有り、表の列の上限（33列）を超えています。");
         QTest::newRow("kind file line without code")
             << QStringLiteral("Bird.Text") << sjis(QStringLiteral("1,インコ,BA,済,\r\n2,フィンチ,,済,\r\n3,,,,\r\n"))
             << QList<int>{2} << QStringLiteral("登録済みの中分類に名前かコードが有りません。");
@@ -72,7 +83,51 @@ private slots:
         }
         QCOMPARE(foundLines, lines);
         if (!found.isEmpty())
-            QCOMPARE(found.first().what, what);
+            QCOMPARE(found.first().what, what.contains(QStringLiteral("%1")) ? what.arg(path) : what);
+    }
+
+    // Date cells are checked as the program holds them after loading, in the form of their class.
+    void checksDates_data()
+    {
+        QTest::addColumn<int>("dateMode");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QList<int>>("lines"); // file lines of the cells reported
+
+        QTest::newRow("Western") << 0 << QStringList{QStringLiteral("2024.05.01"), QStringLiteral("2024.02.30"),
+                                                     QStringLiteral("2024.5.1"),   QStringLiteral("R06.05.01"),
+                                                     QStringLiteral("2024.02.29"), QStringLiteral("45")}
+                                 << QList<int>{3, 4, 5, 7};
+        QTest::newRow("era") << 1 << QStringList{QStringLiteral("R06.05.01"),  QStringLiteral("H31.04.30"),
+                                                 QStringLiteral("06.05.01"),   QStringLiteral("R06.02.30"),
+                                                 QStringLiteral("1980.01.01"), QStringLiteral("R00.01.01"),
+                                                 QStringLiteral("2024.05.01"), QStringLiteral("R6.5.1")}
+                             << QList<int>{5, 7, 8, 9};
+    }
+
+    void checksDates()
+    {
+        QFETCH(int, dateMode);
+        QFETCH(QStringList, cells);
+        QFETCH(QList<int>, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.csv"));
+        QString text = QStringLiteral(" No,品種名,生年月日,\r\n");
+        for (int i = 0; i < cells.size(); ++i)
+            text += QStringLiteral("%1,十姉妹,%2,\r\n").arg(i + 1).arg(cells[i]);
+        QVERIFY(test_support::writeBytes(path, sjis(text)));
+        ColumnDefs columns = buildDefaultColumns(96).mid(0, 2);
+        columns.append(buildDefaultColumns(96)[5]);
+        QList<data_check::Finding> found;
+        data_check::checkMaster(path, columns, dateMode, 2018, found);
+        QList<int> foundLines;
+        for (const data_check::Finding& f : std::as_const(found))
+            foundLines.append(f.line);
+        QCOMPARE(foundLines, lines);
+        if (!found.isEmpty())
+            QCOMPARE(found.first().what,
+                     QStringLiteral("「生年月日」の「%1」は正しい年月日では有りません（%2）。")
+                         .arg(cells[lines.first() - 2],
+                              dateMode == 1 ? QStringLiteral("和暦の列") : QStringLiteral("西暦の列")));
     }
 
     void pairIndexNeedsItsCodeColumn()

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace test_support;
 
 class TestMasterFile : public QObject
@@ -102,6 +104,77 @@ private slots:
         const QByteArray bytes = readBytes(path);
         QCOMPARE(writeColumnFile(path, r.columns, 279), QString());
         QCOMPARE(readBytes(path), bytes);
+    }
+
+    // Every value the program can write reads back as written, blank texts included.
+    void columnFileRoundTripsEveryField()
+    {
+        QTemporaryDir dir;
+        ColumnDefs cols = buildDefaultColumns(96).mid(0, 4);
+        ColumnDef blank;
+        blank.width = 0;
+        blank.kind = QString();
+        blank.caption = QString();
+        blank.print = QString();
+        blank.colour = QString();
+        blank.colour2 = QString();
+        cols.insert(1, blank);
+        ColumnDef full;
+        full.width = 123;
+        full.kind = QStringLiteral("tempK7");
+        full.caption = QStringLiteral("  項目 七  ");
+        full.print = QStringLiteral("0");
+        full.colour = QStringLiteral("$0080FF");
+        full.colour2 = QStringLiteral("clRed");
+        full.dateCell = 1;
+        full.inputWidth = 2;
+        full.comma = 2;
+        full.decimals = 3;
+        full.minus = -1;
+        full.numeric = 2;
+        full.showZero = 1;
+        full.memoryBox = 1;
+        full.saleDate = 1;
+        cols.insert(2, full);
+        ColumnDef spaces = full;
+        spaces.caption = QStringLiteral("   ");
+        spaces.kind = QStringLiteral(" ");
+        spaces.minus = 0;
+        cols.append(spaces);
+        const QString path = dir.filePath(QStringLiteral("columList.ini"));
+        QCOMPARE(writeColumnFile(path, cols, 279), QString());
+        const ColumnFileResult r = readColumnFile(path, QString(), 96);
+        QCOMPARE(r.rc, 0);
+        QCOMPARE(r.columns.size(), cols.size());
+        for (qsizetype c = 0; c < cols.size(); ++c)
+            QVERIFY2(r.columns[c] == cols[c], qPrintable(QString::number(c)));
+    }
+
+    // Fields are found by their line in the block: a blank line is a value, never skipped.
+    void columnFileBlankLinesKeepTheirPlace()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("columList.ini"));
+        // Column 1: caption, colour 2 and its comma line blank.
+        QVERIFY(writeBytes(path, sjis(QStringLiteral("Ver279\r\n46\r\nwnum\r\n No\r\n1\r\nclWhite\r\nclWhite\r\n"
+                                                     "0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+                                                     "90\r\nwcod\r\n\r\n1\r\nclWhite\r\n\r\n"
+                                                     "0\r\n0\r\n\r\n0\r\n0\r\n0\r\n0\r\n1\r\n1\r\n"
+                                                     "46\r\nwsex\r\n性別\r\n1\r\nclWhite\r\nclWhite\r\n"
+                                                     "0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n0\r\n\r\n"))));
+        const ColumnFileResult r = readColumnFile(path, QString(), 96);
+        QCOMPARE(r.rc, 0);
+        QCOMPARE(r.columns.size(), 3);
+        QCOMPARE(r.columns[1].kind, QStringLiteral("wcod"));
+        QCOMPARE(r.columns[1].caption, QString());
+        QCOMPARE(r.columns[1].colour2, QString());
+        QCOMPARE(r.columns[1].comma, 0);
+        QCOMPARE(r.columns[1].memoryBox, 1);
+        QCOMPARE(r.columns[1].saleDate, 1);
+        QCOMPARE(r.columns[2].width, 46);
+        QCOMPARE(r.columns[2].kind, QStringLiteral("wsex"));
+        QCOMPARE(r.columns[2].caption, QStringLiteral("性別"));
+        QCOMPARE(r.columns[2].memoryBox, 1);
     }
 
     void oldColumnFileIsReadAndWrittenNew()
@@ -332,6 +405,164 @@ private slots:
         QCOMPARE(dates::westernToEra(QStringLiteral("0"), 2018), QString());
         QCOMPARE(dates::eraToWestern(QStringLiteral("K06.01.02"), 2018), QStringLiteral("2024.01.02"));
         QCOMPARE(dates::eraToWestern(QStringLiteral("06.01.02"), 2018), QStringLiteral("06.01.02"));
+    }
+
+    // Rows wider than the table (a file whose line ends were lost, or not a master at all) make the
+    // master unreadable, naming the line; cells up to the limit get plain extra columns.
+    void masterWidth_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error"); // after the file's name line; empty: read
+        QTest::addColumn<int>("extraColumns");
+
+        QByteArray wide = sjis(QStringLiteral(" No,品種名,個体コード,\r\n1,a,BA1-1,"));
+        for (int c = 3; c < 34; ++c)
+            wide += "x,";
+        QTest::newRow("34 cells") << wide + "\r\n"
+                                  << QStringLiteral("2行目にセルが34個有り、表の列の上限（33列）を超えています。") << 0;
+        QByteArray widest = sjis(QStringLiteral(" No,品種名,個体コード,\r\n1,a,BA1-1,"));
+        for (int c = 3; c < 33; ++c)
+            widest += "x,";
+        QTest::newRow("33 cells") << widest + "\r\n" << QString() << 30;
+        QByteArray trailing =
+            sjis(QStringLiteral(" No,品種名,個体コード,\r\n1,a,BA1-1,")) + QByteArray(100, ',') + "\r\n";
+        QTest::newRow("empty cells beyond the limit") << trailing << QString() << 0;
+        // 1 MB with its line ends lost: the rows are one line.
+        QByteArray oneLine = sjis(QStringLiteral(" No,品種名,個体コード,"));
+        for (int r = 1; oneLine.size() < 1024 * 1024; ++r)
+            oneLine += QByteArray::number(r) + ",十姉妹,BA1-" + QByteArray::number(r) + ",\r";
+        QTest::newRow("one line of 1 MB")
+            << oneLine + "\r\n"
+            << QStringLiteral("1行目にセルが%1個有り、表の列の上限（33列）を超えています。") << 0;
+    }
+
+    void masterWidth()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QFETCH(int, extraColumns);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.csv"));
+        QVERIFY(writeBytes(path, bytes));
+        const ColumnDefs cols = buildDefaultColumns(96).mid(0, 3);
+        CellTable table;
+        const MasterLoad load = loadMaster(path, cols, 0, table);
+        QVERIFY(load.found);
+        QCOMPARE(load.extraColumns, extraColumns);
+        if (error.isEmpty()) {
+            QCOMPARE(load.error, QString());
+            QCOMPARE(table.columns(), 3 + extraColumns);
+            QCOMPARE(load.maxMline, 1);
+            return;
+        }
+        const QString head = QStringLiteral("個体マスターファイル（") + path + QStringLiteral("）が読み込めません。\r");
+        QVERIFY2(load.error.startsWith(head), qPrintable(load.error));
+        const QString why = load.error.mid(head.size());
+        if (error.contains(QStringLiteral("%1")))
+            QVERIFY2(why.startsWith(error.section(u'%', 0, 0)) && why.endsWith(error.section(QStringLiteral("%1"), 1)),
+                     qPrintable(why));
+        else
+            QCOMPARE(why, error);
+        QCOMPARE(load.maxMline, 0);
+        QCOMPARE(table.columns(), 3);
+    }
+
+    // Columns for extra cells are plain text columns, never a sibling-code column, even when the
+    // definitions have none: those cells are not sibling codes.
+    void extraColumnsArePlainText()
+    {
+        ColumnDefs cols = buildDefaultColumns(96);
+        cols.removeAt(16); // no sibling-code column
+        appendExtraColumns(cols, 3);
+        QCOMPARE(cols.size(), 28);
+        QCOMPARE(findColumnPositions(cols).wfco(), -1);
+        QCOMPARE(cols[25].kind, QStringLiteral("tempK0"));
+        QCOMPARE(cols[25].caption, QStringLiteral("項目0"));
+        QCOMPARE(cols[26].kind, QStringLiteral("tempK3"));
+        QCOMPARE(cols[27].kind, QStringLiteral("tempK4"));
+        for (int c = 25; c < 28; ++c) {
+            QVERIFY(!cols[c].isNumeric(c));
+            QCOMPARE(cols[c].dateCell, 0);
+        }
+    }
+
+    void masterRowLimit_data()
+    {
+        QTest::addColumn<bool>("lastFilled");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty rows past the limit are dropped") << false << QString();
+        QTest::newRow("a filled row past the limit")
+            << true << QStringLiteral("10002行目：個体マスターの行数の上限（9999行）を超えています。");
+    }
+
+    void masterRowLimit()
+    {
+        QFETCH(bool, lastFilled);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.csv"));
+        QByteArray bytes = sjis(QStringLiteral(" No,品種名,個体コード,\r\n"));
+        for (int r = 1; r <= kMaxMasterRows; ++r)
+            bytes += QByteArray::number(r) + ",a,BA1-" + QByteArray::number(r) + ",\r\n";
+        bytes += "10000,,,\r\n";
+        bytes += lastFilled ? "10001,a,,\r\n" : "10001,,,\r\n";
+        QVERIFY(writeBytes(path, bytes));
+        CellTable table;
+        const MasterLoad load = loadMaster(path, buildDefaultColumns(96).mid(0, 3), 0, table);
+        if (error.isEmpty()) {
+            QCOMPARE(load.error, QString());
+            QCOMPARE(table.rows(), kMaxMasterRows + 1);
+            QCOMPARE(load.maxMline, kMaxMasterRows);
+        } else {
+            QVERIFY2(load.error.endsWith(u'\r' + error), qPrintable(load.error));
+        }
+    }
+
+    // Only regular files are read, and none larger than the program's limit: a pipe would block and a
+    // device would never end.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("通常のファイルではありません。");
+        QTest::newRow("link to an endless device")
+            << QStringLiteral("zero") << QStringLiteral("通常のファイルではありません。");
+        QTest::newRow("folder") << QStringLiteral("dir") << QStringLiteral("通常のファイルではありません。");
+        QTest::newRow("too large") << QStringLiteral("large") << QStringLiteral("ファイルが大きすぎます（上限64MB）。");
+        QTest::newRow("dangling link") << QStringLiteral("dangling") << QStringLiteral("No such file or directory");
+        QTest::newRow("link loop") << QStringLiteral("loop") << QStringLiteral("Too many levels of symbolic links");
+    }
+
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.csv"));
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == u"dir") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"large") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(text_file::kMaxReadBytes + 1)); // sparse: costs no disk
+        } else if (kind == u"dangling") {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.csv")), path));
+        } else {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("other.csv")), path));
+            QVERIFY(QFile::link(path, dir.filePath(QStringLiteral("other.csv"))));
+        }
+        const text_file::ReadResult read = text_file::readLines(path);
+        QVERIFY(!read.ok);
+        QCOMPARE(read.error, error);
+        CellTable table;
+        const MasterLoad load = loadMaster(path, buildDefaultColumns(96), 0, table);
+        QVERIFY(load.found); // there, but unreadable: never saved over
+        QCOMPARE(load.error,
+                 QStringLiteral("個体マスターファイル（") + path + QStringLiteral("）が読み込めません。\r") + error);
     }
 
     void failedMasterWriteKeepsTheFile()

@@ -254,22 +254,121 @@ private slots:
         QVERIFY(form.close());
     }
 
-    void unreadableMasterIsNeverSavedOver()
+    // Extra cells are not sibling codes: their column is a plain one, and the start-up step that turns
+    // old sibling codes ("1-1") into "1R-1" leaves them alone.
+    void extraCellsAreNotSiblingCodes()
     {
         FinchRoot fx;
-        // Something that exists under the master's name but cannot be read as a file.
-        const QString path = fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"));
+        ColumnDefs cols = buildDefaultColumns(96);
+        cols.removeAt(16); // no sibling-code column
+        cols.removeAt(15); // and no parent pair code, so no sibling-code column is added either
+        QDir().mkpath(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹")));
+        QCOMPARE(writeColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini")), cols, 279), QString());
+        QStringList captions;
+        for (const ColumnDef& c : std::as_const(cols))
+            captions.append(c.caption);
+        QStringList row(26);
+        row[0] = QStringLiteral("1");
+        row[1] = QStringLiteral("十姉妹");
+        row[2] = QStringLiteral("BB1-1");
+        row[24] = QStringLiteral("2024-05-01");
+        row[25] = QStringLiteral("5-1");
+        QVERIFY(test_support::writeBytes(fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")),
+                                         test_support::sjis(line_codec::joinCells(captions) + QStringLiteral("\r\n") +
+                                                            line_codec::joinCells(row) + QStringLiteral("\r\n"))));
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(form.positions.wfco(), -1);
+        QCOMPARE(form.columns.size(), 26);
+        QVERIFY(form.columns[24].kind.startsWith(QStringLiteral("tempK")));
+        QVERIFY(form.columns[25].kind.startsWith(QStringLiteral("tempK")));
+        QCOMPARE(form.master.cell(1, 24), QStringLiteral("2024-05-01"));
+        QCOMPARE(form.master.cell(1, 25), QStringLiteral("5-1"));
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
+    // A class list that cannot be read is said so, instead of its classes being called unregistered,
+    // and it is never written over.
+    void unreadableClassListsAreSaidSo_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("notRegistered");
+        QTest::newRow("kind file")
+            << QStringLiteral("PetKind/Bird.Text") << QStringLiteral("中分類ファイル")
+            << QStringLiteral(
+                   "中分類未登録のため入力できません。［登録．．．繁殖分類（中分類）の登録］を行って下さい。");
+        QTest::newRow("class index")
+            << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << QStringLiteral("小分類ファイル")
+            << QStringLiteral(
+                   "小分類未登録のため入力できません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。");
+    }
+
+    void unreadableClassListsAreSaidSo()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, what);
+        QFETCH(QString, notRegistered);
+        FinchRoot fx;
+        const QString path = fx.root(file);
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
+        const QString error = what + QStringLiteral("（") + path + QStringLiteral("）が読み込めません。\r") +
+                              QStringLiteral("通常のファイルではありません。");
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QVERIFY2(messages.texts().contains(error), qPrintable(messages.texts().join(u'|')));
+        // Typing into the table names the unreadable file, not a missing registration.
+        const int before = int(messages.texts().size());
+        QVERIFY(!form.classesRegistered());
+        QCOMPARE(messages.texts().mid(before), QStringList{error});
+        QVERIFY(!messages.texts().contains(notRegistered));
+        form.save1On = 0;
+        QVERIFY(form.close());
+        QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
+    }
+
+    void unreadableMasterIsNeverSavedOver_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("a folder under its name") << false;
+        // 1 MB whose line ends were lost: wider than any table, so not a master the program can show.
+        QTest::newRow("one line of 1 MB") << true;
+    }
+
+    void unreadableMasterIsNeverSavedOver()
+    {
+        QFETCH(bool, oneLine);
+        FinchRoot fx;
+        // Something that exists under the master's name but cannot be read as a master.
+        const QString path = fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"));
+        QVERIFY(QFile::remove(path));
+        QByteArray bytes;
+        if (oneLine) {
+            for (int r = 1; bytes.size() < 1024 * 1024; ++r)
+                bytes += QByteArray::number(r) + ",BB1-" + QByteArray::number(r) + ",\r";
+            QVERIFY(test_support::writeBytes(path, bytes));
+        } else {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
+        }
         msg::ScriptedMessageHandler messages;
         TForm1 form(fx.paths);
         form.show();
         QTRY_VERIFY(!form.mStart);
         QVERIFY(messages.texts().first().startsWith(QStringLiteral("個体マスターファイル（")));
+        QCOMPARE(form.master.columns(), int(form.columns.size()));
         form.master.setCell(1, 2, QStringLiteral("BB1-1"));
         form.master.setCell(1, 1, QStringLiteral("十姉妹"));
         QCOMPARE(form.SavePetMaster(false), 1);
-        QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
+        if (oneLine)
+            QCOMPARE(test_support::readBytes(path), bytes);
+        else
+            QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
         form.save1On = 0;
         QVERIFY(form.close());
     }
