@@ -1,6 +1,10 @@
 #include "core/app_paths.h"
 
+#include "core/file_utils.h"
+#include "core/text_file.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -10,6 +14,19 @@ namespace {
 bool isPortableTree(const QString& executableDir)
 {
     return QFileInfo(executableDir + QStringLiteral("/help")).isDir();
+}
+
+bool g_programFolderReadOnly = false;
+
+// Which marker a data root has handled: the time the marker was written (an update writes a new one).
+QString handledRecordPath(const QString& dataRoot)
+{
+    return dataRoot + QStringLiteral("/instDone.ini");
+}
+
+QStringList markerIdentity(const QString& marker)
+{
+    return {file_utils::fileDateTime(marker).toUTC().toString(Qt::ISODateWithMs)};
 }
 
 } // namespace
@@ -64,6 +81,53 @@ QString dataRoot(const QStringList& arguments, const QString& executableDir, con
 {
     const QString given = dataRootOverride(arguments);
     return given.isEmpty() ? defaultDataRoot(executableDir, documents) : given;
+}
+
+QString installMarkerPath(const QString& systemDir)
+{
+    return file_utils::resolvePath(systemDir + QStringLiteral("/instDmy.txt"));
+}
+
+bool installMarkerPending(const QString& systemDir, const QString& dataRoot)
+{
+    const QString marker = installMarkerPath(systemDir);
+    if (!QFileInfo::exists(marker))
+        return false;
+    const text_file::ReadResult handled = text_file::readLines(handledRecordPath(dataRoot));
+    return !handled.ok || handled.lines.mid(0, 1) != markerIdentity(marker);
+}
+
+bool programFolderWritable(const QString& systemDir)
+{
+    return !g_programFolderReadOnly && QFileInfo(systemDir).isWritable();
+}
+
+QString markInstallHandled(const QString& systemDir, const QString& dataRoot)
+{
+    const QString marker = installMarkerPath(systemDir);
+    if (!QFileInfo::exists(marker))
+        return {};
+    const bool writable = programFolderWritable(systemDir);
+    QString message;
+    if (writable) {
+        QFile file(marker);
+        if (file.remove())
+            return {};
+        message = marker + QStringLiteral("の削除に失敗しました。almhXE\r") + file.errorString();
+    }
+    // Recorded so that the next start is not taken for an update again.
+    const auto written = text_file::writeLines(handledRecordPath(dataRoot), markerIdentity(marker));
+    if (!written) {
+        if (!message.isEmpty())
+            message += u'\r';
+        message += handledRecordPath(dataRoot) + QStringLiteral(": ") + written.error;
+    }
+    return message;
+}
+
+void setProgramFolderReadOnly(bool readOnly)
+{
+    g_programFolderReadOnly = readOnly;
 }
 
 } // namespace app_paths

@@ -27,4 +27,19 @@ QString defaultDataRoot(const QString& executableDir, const QString& documents);
 // The data root for this run.
 QString dataRoot(const QStringList& arguments, const QString& executableDir, const QString& documents);
 
+// An installation or an update leaves the marker instDmy.txt in the program folder, and the next start
+// runs the update steps once. An installed program's folder is read-only: there the marker stays, and
+// the data root records which marker it has handled (a later update brings a new one).
+QString installMarkerPath(const QString& systemDir);
+// True while the marker is there and this data root has not handled it yet.
+bool installMarkerPending(const QString& systemDir, const QString& dataRoot);
+// False for a program folder in which nothing can be deleted (an installed package).
+bool programFolderWritable(const QString& systemDir);
+// The update steps ran: the marker is deleted from a writable program folder; otherwise, or when the
+// deletion fails, the data root records it as handled. Returns the message to show (a failed deletion
+// where one was expected), empty otherwise.
+QString markInstallHandled(const QString& systemDir, const QString& dataRoot);
+// Test seam: the program folder counts as read-only. Only tests set it.
+void setProgramFolderReadOnly(bool readOnly);
+
 } // namespace app_paths

@@ -103,6 +103,8 @@ KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, b
                 cells[0] = u'#' + QString::number(kind.lineCount);
                 kind.kindList.last() = kindLine(cells);
                 kind.markedOrFound = true;
+                // The name decides: a stored position may be stale (a reset of the settings puts it to 0).
+                pet.midClassIndex = offered;
             }
         } else if (cellAt(cells, 0).contains(u'#')) {
             pet.midClassIndex = offered;
@@ -175,12 +177,31 @@ ClassIndex readClassIndex(const QString& path, int position)
         index.names = {untitledSmallName()};
         return index;
     }
-    index.selected = qBound(0, position, int(index.names.size()) - 1);
+    // A position outside the list selects the first small class, whose file number is taken below.
+    index.selected = position >= 0 && position < index.names.size() ? position : 0;
     if (position >= 0 && position < index.fNos.size())
         index.masterFnum = index.fNos[position];
     else if (!index.fNos.isEmpty())
         index.masterFnum = index.fNos.first();
     return index;
+}
+
+SmallClassChoice chooseSmallClass(const ClassIndex& index, const QString& name, int storedPosition)
+{
+    SmallClassChoice choice;
+    choice.name = name;
+    if (index.count == 0)
+        return choice;
+    int position = int(index.names.indexOf(name));
+    if (name.isEmpty() || position < 0)
+        position = storedPosition >= 0 && storedPosition < index.names.size() ? storedPosition : 0;
+    choice.position = position;
+    choice.name = index.names[position];
+    if (position < index.fNos.size())
+        choice.fNo = index.fNos[position];
+    else if (!index.fNos.isEmpty())
+        choice.fNo = index.fNos.first();
+    return choice;
 }
 
 QString createClassIndex(const QString& path, const QString& midCode, const PetComSettings& pet, int dateMode,

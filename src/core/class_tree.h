@@ -60,8 +60,20 @@ struct ClassIndex
     QString error;     // the file is there but cannot be read (its classes are not unregistered, only unknown)
 };
 
-// Reads the class index at path and selects position.
+// Reads the class index at path and selects position (the first small class when it lies outside).
 ClassIndex readClassIndex(const QString& path, int position);
+
+// The small class to open in a mid class: the one of that name when the index lists it, else the stored
+// position when it lies within the list, else the first. Position, name and file number always belong to
+// the same line, so the box, the open files and the pairing files agree. An index without small classes
+// keeps the name.
+struct SmallClassChoice
+{
+    int position = 0;
+    QString name;
+    QString fNo = QStringLiteral("1");
+};
+SmallClassChoice chooseSmallClass(const ClassIndex& index, const QString& name, int storedPosition);
 
 // The class index a master save creates when it is missing: the header and one "無題" line dated
 // tomorrow. Returns the message of a failure, empty on success.

@@ -147,26 +147,64 @@ DateCompletion CutPiriod(const DateEntry& entry)
     if (text_utils::hasFullWidthAlnum(entry.text))
         return {DateCompletion::Emptied, QString(), QStringLiteral("半角数字で入力して下さい。")};
 
+    const bool era = entry.dateMode == 1;
+    const QString abnormal = QStringLiteral("年月日が異常です。");
     QString digits = entry.text;
-    bool before2000 = false;
+    QChar typedLetter;
     if (digits.contains(u'.')) {
         digits.remove(u'.');
-        if (digits.startsWith(u'R') || digits.startsWith(u'H'))
+        if (digits.startsWith(u'R') || digits.startsWith(u'H')) {
+            typedLetter = digits[0];
             digits.remove(0, 1);
+        }
     }
     // A refused date stays in the cell as typed, without its dots and letter, for the user to mend.
     const QString kept = digits;
-    if (entry.text.contains(u'.')) {
-        bool ok = false;
-        const int year = digits.left(4).toInt(&ok);
-        if (ok && year > 1900) {
-            digits.remove(0, 2);
-            before2000 = year < 2000;
+    auto checked = [&](int year, int month, int day, const QString& result) -> DateCompletion {
+        if (year == 0 || month == 0 || day == 0)
+            return {DateCompletion::Kept, kept, abnormal};
+        if (!QDate(year, month, day).isValid()) {
+            const bool sideways = entry.key == DateKey::Left || entry.key == DateKey::Right;
+            return {DateCompletion::Kept, kept, sideways ? QString() : QStringLiteral("年月日が間違っています。")};
         }
+        return {DateCompletion::Completed, result, QString()};
+    };
+
+    // A whole date with dots keeps the year it was typed with: a Western year, or an era letter with its
+    // era year; only a plain two-digit year is completed as the class's dates are.
+    const QStringList parts = entry.text.mid(typedLetter.isNull() ? 0 : 1).split(u'.');
+    if (entry.text.contains(u'.') && parts.size() == 3) {
+        const QString& y = parts[0];
+        const bool readable = allDigits(y) && allDigits(parts[1]) && allDigits(parts[2]) && parts[1].size() <= 2 &&
+                              parts[2].size() <= 2 && (y.size() <= 2 || y.size() == 4);
+        if (!readable)
+            return {DateCompletion::Kept, kept, abnormal};
+        const QString month = parts[1].rightJustified(2, u'0');
+        const QString day = parts[2].rightJustified(2, u'0');
+        const int m = month.toInt();
+        const int d = day.toInt();
+        if (y.size() == 4) {
+            if (!typedLetter.isNull())
+                return {DateCompletion::Kept, kept, abnormal};
+            const QString western = joined(y, month, day);
+            const DateCompletion done = checked(y.toInt(), m, d, western);
+            if (done.outcome != DateCompletion::Completed || !era)
+                return done;
+            return {DateCompletion::Completed, westernToEra(western, entry.eraBaseYear), QString()};
+        }
+        const QString yy = y.rightJustified(2, u'0');
+        if (!typedLetter.isNull()) {
+            const int western = yy.toInt() + baseOf(typedLetter, entry.eraBaseYear);
+            return checked(western, m, d,
+                           era ? typedLetter + joined(yy, month, day) : joined(QString::number(western), month, day));
+        }
+        if (era)
+            return checked(yy.toInt() + baseOf(entry.eraLetter, entry.eraBaseYear), m, d,
+                           entry.eraLetter + joined(yy, month, day));
+        return checked(2000 + yy.toInt(), m, d, joined(QStringLiteral("20") + yy, month, day));
     }
 
     const QString yearBox = padYear(entry.yearBox);
-    const bool era = entry.dateMode == 1;
     const QString letter = era ? QString(entry.eraLetter) : QString();
     const QString month = twoDigits(entry.month);
     const int n = int(digits.size());
@@ -174,7 +212,7 @@ DateCompletion CutPiriod(const DateEntry& entry)
     if (n == 1 || n == 2) {
         // The day goes in as typed: the year box and the month are taken to be right.
         if (!allDigits(digits))
-            return {DateCompletion::Kept, kept, QStringLiteral("年月日が異常です。")};
+            return {DateCompletion::Kept, kept, abnormal};
         return {DateCompletion::Completed, letter + joined(yearBox, month, digits.rightJustified(2, u'0')), QString()};
     }
     if (n != 4 && n != 6 && (n != 8 || era))
@@ -186,20 +224,13 @@ DateCompletion CutPiriod(const DateEntry& entry)
     if (n == 4)
         full = yearBox + digits;
     else if (n == 6 && !era)
-        full = (before2000 ? QStringLiteral("19") : QStringLiteral("20")) + digits;
+        full = QStringLiteral("20") + digits;
+    if (!allDigits(full))
+        return {DateCompletion::Kept, kept, abnormal};
     const QString yearText = full.left(full.size() - 4);
     const QString result = letter + joined(yearText, full.mid(full.size() - 4, 2), full.right(2));
-
     const int year = yearText.toInt() + (era ? baseOf(entry.eraLetter, entry.eraBaseYear) : 0);
-    const int m = full.mid(full.size() - 4, 2).toInt();
-    const int d = full.right(2).toInt();
-    if (!allDigits(full) || year == 0 || m == 0 || d == 0)
-        return {DateCompletion::Kept, kept, QStringLiteral("年月日が異常です。")};
-    if (!QDate(year, m, d).isValid()) {
-        const bool sideways = entry.key == DateKey::Left || entry.key == DateKey::Right;
-        return {DateCompletion::Kept, kept, sideways ? QString() : QStringLiteral("年月日が間違っています。")};
-    }
-    return {DateCompletion::Completed, result, QString()};
+    return checked(year, full.mid(full.size() - 4, 2).toInt(), full.right(2).toInt(), result);
 }
 
 QStringList eraBoxItems()

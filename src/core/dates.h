@@ -62,7 +62,9 @@ struct DateCompletion
 };
 
 // Completes a short entry (day, month and day, two-digit year ...) to the class's date form, or
-// refuses it with the message to show.
+// refuses it with the message to show. A whole date typed with dots keeps its year: a Western year
+// ("1998.6.12") or an era letter with its era year ("H25.03.10") is converted to the class's form (a
+// Western year before Heisei stays Western), and a text of that shape that is not a date is refused.
 DateCompletion CutPiriod(const DateEntry& entry);
 
 // --- the year box and the era box ---

@@ -1,7 +1,9 @@
 #include "core/main_window.h"
 
+#include "core/app_paths.h"
 #include "core/backup.h"
 #include "core/file_utils.h"
+#include "core/help_window.h"
 #include "core/master_editing.h"
 #include "core/message.h"
 #include "core/message_box.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,10 +25,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QDate>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -199,7 +200,7 @@ void TForm1::startUp()
         msg::showMessage(recovered, msg::Warning, msg::Ok, msg::DefOk);
     QDir().mkpath(root);
 
-    if (!file_utils::exists(m_paths.systemDir + QStringLiteral("/instDmy.txt")) &&
+    if (!app_paths::installMarkerPending(m_paths.systemDir, root) &&
         !file_utils::exists(root + QStringLiteral("/petKind"))) {
         msg::showMessage(root + QStringLiteral("/petKind が見つかりません。インストールが間違っています。"), msg::Warning,
                          msg::Ok, msg::DefOk);
@@ -238,11 +239,12 @@ void TForm1::startUp()
 
     m_modePanel->setText(ExtGrid1->mInsertMode() ? QStringLiteral("挿入") : QStringLiteral("上書"));
 
-    if (instKind != 1)
+    if (instKind != 1) {
         showInfoMessages(readSubCom(root, pet, sub));
+        chooseStartSmallClass();
+    }
 
-    if (sub.mainWindow.width > 0)
-        setGeometry(sub.mainWindow.left, sub.mainWindow.top, sub.mainWindow.width, sub.mainWindow.height);
+    placeOnScreen();
     if (flagAt(pet.stateFlags, 4) == u'1')
         setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -251,10 +253,9 @@ void TForm1::startUp()
 
 void TForm1::updateCheck()
 {
-    const QString marker = file_utils::resolvePath(m_paths.systemDir + QStringLiteral("/instDmy.txt"));
-    if (!QFileInfo::exists(marker))
+    const QString sys = m_paths.systemDir;
+    if (!app_paths::installMarkerPending(sys, m_paths.dataRoot))
         return;
-    QFile::remove(marker);
     instKind = 2;
 
     if (pet.masterPath.isEmpty()) {
@@ -263,7 +264,6 @@ void TForm1::updateCheck()
         replaceSample();
     }
 
-    const QString sys = m_paths.systemDir;
     const QString readme = file_utils::resolvePath(sys + QStringLiteral("/Readme.txt"));
     if (QFileInfo::exists(readme)) {
         const auto r = safe_write::copyFile(readme, file_utils::resolvePath(m_paths.dataRoot + QStringLiteral("/Readme.txt")));
@@ -275,20 +275,26 @@ void TForm1::updateCheck()
         QStringLiteral("subcom.ini"),        QStringLiteral("minCom.ini"),    QStringLiteral("Pair.idx"),
         QStringLiteral("サンプル.idx"),      QStringLiteral("CageCom.ini"),   QStringLiteral("xColumList.ini"),
         QStringLiteral("pEditList.ini"),     QStringLiteral("*.Txt"),         QStringLiteral("*.jpg")};
+    // An installed program's folder is read-only: its delivered files stay where they are.
     for (const QString& name : delivered) {
+        if (!app_paths::programFolderWritable(sys))
+            break;
         const QString error = file_utils::deleteMatchingFiles(sys + u'/' + name);
         if (!error.isEmpty()) {
             msg::showMessage(error, msg::Warning, msg::Ok, msg::DefOk);
             break;
         }
     }
+    const QString markerError = app_paths::markInstallHandled(sys, m_paths.dataRoot);
+    if (!markerError.isEmpty())
+        msg::showMessage(markerError, msg::Warning, msg::Ok, msg::DefOk);
 
     setFlag(pet.optionFlags, 7, u'1');
     setFlag(pet.optionFlags, 8, u'1');
     pet.rowColors[0] = 16768956;
     pet.rowColors[1] = 13092807;
-    // The run ends right after an update: keep what the update changed.
-    pet.dataVersion = kRunningVersion;
+    // The run ends right after an update: keep what the update changed, under the old version, so that
+    // the settings files still read by this run and the next are upgraded as their version asks.
     showInfoMessages(writePetCom(m_paths.dataRoot, pet));
 }
 
@@ -401,13 +407,8 @@ void TForm1::formActivate()
         return;
     }
     m_activating = true;
-    if (sub.mainWindow.width > 0) {
-        if (!isMaximized())
-            setGeometry(sub.mainWindow.left, sub.mainWindow.top, sub.mainWindow.width, sub.mainWindow.height);
-    } else if (QScreen* s = screen()) {
-        const QRect g = s->availableGeometry();
-        setGeometry(g.left(), g.top(), g.width(), g.height() - 40);
-    }
+    if (!isMaximized())
+        placeOnScreen();
 
     restoreGridPosition();
     if (instKind == 0)
@@ -484,7 +485,36 @@ void TForm1::formActivate()
 
 void TForm1::openHelpPage(const QString& page)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_paths.systemDir + QStringLiteral("/help/") + page));
+    THelpWindow::open()->showPage(m_paths.systemDir + QStringLiteral("/help/") + page);
+}
+
+QRect TForm1::placeWindow(const Rect& stored, const QRect& available, const QMargins& frame, int minWidth)
+{
+    QRect r(stored.left, stored.top, stored.width, stored.height);
+    if (stored.width <= 0)
+        r = QRect(available.left(), available.top(), available.width(), available.height() - 40);
+    const QRect inside = available.marginsRemoved(frame); // where the client area may go
+    const int width = qMin(qMax(r.width(), minWidth), inside.width());
+    const int height = qMin(r.height(), inside.height());
+    const int left = qBound(inside.left(), r.left(), inside.left() + inside.width() - width);
+    const int top = qBound(inside.top(), r.top(), inside.top() + inside.height() - height);
+    return QRect(left, top, width, height);
+}
+
+void TForm1::placeOnScreen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    // The frame is known once the window manager has framed the window; until then a title bar is assumed.
+    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    if (frame.top() <= 0)
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight) + 6);
+    // A class never placed (the place of a new settings file) opens wide enough for the whole tool bar.
+    const bool neverPlaced = sub.mainWindow == SubComSettings().mainWindow;
+    const int toolBarWidth = qMax(m_toolBar->sizeHint().width(), m_classBar->sizeHint().width());
+    setGeometry(placeWindow(sub.mainWindow, s->availableGeometry(), frame, neverPlaced ? toolBarWidth : 0));
 }
 
 void TForm1::setMaxPanel()
@@ -688,35 +718,48 @@ void TForm1::fillClassBoxes()
     midClassComboBox->setCurrentIndex(pet.midClassIndex);
 }
 
+QString TForm1::startClassIndexPath() const
+{
+    return pet.classIndexPath.isEmpty() ? classIndexPathFor(m_paths.dataRoot, pet)
+                                        : localDataPath(pet.classIndexPath, m_paths.dataRoot);
+}
+
+void TForm1::chooseStartSmallClass()
+{
+    // subCom.ini names the small class last open; without it (a missing or damaged file) PetCom.ini does.
+    // The settings, the column file and the master are then read for the class the box will show.
+    const QString named = sub.smallClassName.isEmpty() ? pet.smallClassName : sub.smallClassName;
+    const ClassIndex index = readClassIndex(startClassIndexPath(), 0);
+    if (index.count == 0) {
+        // No list to check the name against: only a small class whose folder is there is taken.
+        const QString folder = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + named;
+        if (sub.smallClassName.isEmpty() && !named.isEmpty() && QFileInfo(file_utils::resolvePath(folder)).isDir())
+            sub.smallClassName = named;
+        return;
+    }
+    const SmallClassChoice choice = chooseSmallClass(index, named, sub.smallClassIndex);
+    sub.smallClassIndex = choice.position;
+    sub.smallClassName = choice.name;
+    pet.smallClassName = choice.name;
+    if (!pet.masterPath.isEmpty() && QFileInfo(currentMasterPath()).completeBaseName() != choice.name)
+        pet.masterPath = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + choice.name +
+                         QStringLiteral(".csv");
+}
+
 void TForm1::readClassIndexIntoBox()
 {
     if (sub.smallClassIndex == -1)
         sub.smallClassIndex = 0;
-    QString path = pet.classIndexPath.isEmpty() ? classIndexPathFor(m_paths.dataRoot, pet)
-                                                : localDataPath(pet.classIndexPath, m_paths.dataRoot);
-    // The open small class is the one named in the settings; its stored position may be stale (a list
-    // edited elsewhere), and the box, the file number and the master must agree.
-    int position = sub.smallClassIndex;
-    {
-        const ClassIndex probe = readClassIndex(path, 0);
-        const int named = int(probe.names.indexOf(sub.smallClassName));
-        if (!sub.smallClassName.isEmpty() && named >= 0 && probe.count > 0)
-            position = named;
-    }
-    sub.smallClassIndex = position;
-    const ClassIndex index = readClassIndex(path, sub.smallClassIndex);
+    const ClassIndex index = readClassIndex(startClassIndexPath(), sub.smallClassIndex);
     if (!index.error.isEmpty())
         msg::showMessage(index.error, msg::Information, msg::Ok, msg::DefOk);
     fNoList = index.fNos;
     const QSignalBlocker block(TitleComboBox);
     TitleComboBox->clear();
     TitleComboBox->addItems(index.names);
-    if (sub.smallClassIndex >= 0 && sub.smallClassIndex < index.names.size()) {
-        TitleComboBox->setCurrentIndex(sub.smallClassIndex);
-        masterFnum = index.masterFnum;
-    } else {
-        TitleComboBox->setCurrentIndex(0);
-    }
+    // A position beyond the list shows the first item, and its file number goes with it.
+    TitleComboBox->setCurrentIndex(index.selected);
+    masterFnum = index.masterFnum;
 }
 
 void TForm1::writeCaptions()

@@ -7,6 +7,8 @@
 #include "grid/cell_table.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 class QAction;
@@ -122,8 +124,14 @@ public:
     // Shows "Max " and the last row with a code.
     void setMaxPanel();
 
-    // Opens a page of the help (an HTML file of the program's help folder) in the browser.
+    // Opens a page of the help (an HTML file of the program's help folder, "#anchor" allowed) in the
+    // program's help window.
     void openHelpPage(const QString& page);
+
+    // Where the main window goes: the stored place (client area), moved and shrunk so that with its frame
+    // (title bar included) it lies inside the screen's available area, and at least minWidth wide where the
+    // screen allows; width 0 takes the whole screen.
+    static QRect placeWindow(const Rect& stored, const QRect& available, const QMargins& frame, int minWidth);
 
     // Runs the first-activation steps now (normally run right after the window is first shown).
     void formActivate();
@@ -379,6 +387,10 @@ private:
     void createCommands();
     void startUp();
     void updateCheck();
+    void placeOnScreen();
+    QString startClassIndexPath() const;
+    // Settles the small class to open at start-up, before its settings and files are read.
+    void chooseStartSmallClass();
     void replaceSample();
     void formShow();
     void fillClassBoxes();

@@ -4,6 +4,7 @@
 #include "core/main_window.h"
 
 #include "core/file_utils.h"
+#include "core/help_window.h"
 #include "core/message.h"
 #include "core/pair_index_lookup.h"
 #include "core/view_options.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,7 +23,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 
 #include <functional>
 
@@ -679,7 +678,7 @@ void TForm1::Readmetxt1Click()
                          msg::DefOk);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    THelpWindow::open()->showTextFile(path);
 }
 
 void TForm1::VersionClick()

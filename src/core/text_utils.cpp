@@ -1,7 +1,9 @@
 #include "core/text_utils.h"
 
-#include <QLocale>
+#include "grid/grid_format.h"
+
 #include <cmath>
+#include <limits>
 
 namespace text_utils {
 
@@ -85,20 +87,29 @@ QString formatAmount(const QString& text, int width, bool withSeparators)
 {
     QString t = text;
     if (t != QStringLiteral("-") && !t.isEmpty() && withSeparators && !t.contains(u',')) {
-        bool ok = false;
-        const double v = t.trimmed().toDouble(&ok);
-        if (ok) {
-            QLocale c(QLocale::C);
-            c.setNumberOptions(QLocale::DefaultNumberOptions);
-            t = c.toString(qlonglong(roundHalfAway(v)));
-        }
+        // Rounded on the decimal digits, so an amount of any size keeps its value; a text that is not a
+        // number is shown as typed.
+        bool notANumber = false;
+        GridColumnFormat whole;
+        whole.showZero = true;
+        const QString formatted = grid_format::ShowNumGrid(whole, t, true, &notANumber);
+        if (!notANumber)
+            t = formatted;
     }
     return rightJustified(t, qMax(width, int(t.size())));
 }
 
 qint64 roundHalfAway(double value)
 {
-    return qint64(std::round(value));
+    const double r = std::round(value);
+    if (std::isnan(r))
+        return 0;
+    // Beyond the 64-bit range the nearest end of it (a conversion out of range is undefined).
+    if (r >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (r < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(r);
 }
 
 void shellSort(QList<int>& numbers, int n)

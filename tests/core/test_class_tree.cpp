@@ -73,6 +73,19 @@ private slots:
         QCOMPARE(readBytes(path), sjis(QStringLiteral("1,インコ,BA,済,\r\n2,保留,BC,,\r\n#3,フィンチ,BB,済,\r\n")));
     }
 
+    void startUpSelectsTheMidClassByItsName()
+    {
+        QTemporaryDir dir;
+        writeKind(
+            dir, QStringLiteral("Bird.Text"),
+            {QStringLiteral("1,インコ,BA,済,"), QStringLiteral("2,保留,BC,,"), QStringLiteral("3,フィンチ,BB,済,")});
+        PetComSettings pet;    // midClassName フィンチ
+        pet.midClassIndex = 0; // as a reset of the settings leaves it
+        const KindData kind = ReadKindData(dir.path(), pet, true);
+        QCOMPARE(pet.midClassIndex, 1);
+        QCOMPARE(kind.selected, 1);
+    }
+
     void changedBigClassFindsTheMarkedLine()
     {
         QTemporaryDir dir;
@@ -144,6 +157,9 @@ private slots:
         QTest::newRow("position beyond the list")
             << header + QStringLiteral("  1,十姉妹,BA1,d,済,5,\r\n") << 4 << QStringList{QStringLiteral("十姉妹")}
             << QStringLiteral("5") << 0;
+        QTest::newRow("position beyond a longer list: the first, with its number")
+            << header + QStringLiteral("  1,十姉妹,BA1,d,済,5,\r\n  2,文鳥,BA2,d,済,6,\r\n") << 4
+            << QStringList{QStringLiteral("十姉妹"), QStringLiteral("文鳥")} << QStringLiteral("5") << 0;
         QTest::newRow("header only") << header << 0 << QStringList{QStringLiteral("無題")} << QStringLiteral("1") << 0;
     }
 
@@ -206,6 +222,51 @@ private slots:
         QCOMPARE(readClassIndex(dir.filePath(QStringLiteral("none.idx")), 0).error, QString());
         pet.bigClassName = QStringLiteral("犬"); // no kind file: nothing wrong
         QCOMPARE(ReadKindData(dir.path(), pet, true, false).error, QString());
+    }
+
+    void choosesTheSmallClass_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("fNo");
+        QTest::newRow("by name") << QStringLiteral("文鳥") << 0 << 1 << QStringLiteral("文鳥") << QStringLiteral("3");
+        QTest::newRow("name wins over a stale position")
+            << QStringLiteral("十姉妹") << 1 << 0 << QStringLiteral("十姉妹") << QStringLiteral("4");
+        QTest::newRow("unknown name, position within the list")
+            << QStringLiteral("消えた種類") << 1 << 1 << QStringLiteral("文鳥") << QStringLiteral("3");
+        QTest::newRow("unknown name, position beyond the list")
+            << QStringLiteral("消えた種類") << 7 << 0 << QStringLiteral("十姉妹") << QStringLiteral("4");
+        QTest::newRow("no name") << QString() << 1 << 1 << QStringLiteral("文鳥") << QStringLiteral("3");
+        QTest::newRow("negative position") << QString() << -1 << 0 << QStringLiteral("十姉妹") << QStringLiteral("4");
+    }
+
+    void choosesTheSmallClass()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, stored);
+        QFETCH(int, position);
+        QFETCH(QString, chosen);
+        QFETCH(QString, fNo);
+        ClassIndex index;
+        index.names = {QStringLiteral("十姉妹"), QStringLiteral("文鳥")};
+        index.fNos = {QStringLiteral("4"), QStringLiteral("3")};
+        index.count = 2;
+        const SmallClassChoice choice = chooseSmallClass(index, name, stored);
+        QCOMPARE(choice.position, position);
+        QCOMPARE(choice.name, chosen);
+        QCOMPARE(choice.fNo, fNo);
+    }
+
+    void emptyClassIndexKeepsTheSmallClass()
+    {
+        ClassIndex index;
+        index.names = {untitledSmallName()};
+        const SmallClassChoice choice = chooseSmallClass(index, QStringLiteral("十姉妹"), 3);
+        QCOMPARE(choice.name, QStringLiteral("十姉妹"));
+        QCOMPARE(choice.position, 0);
+        QCOMPARE(choice.fNo, QStringLiteral("1"));
     }
 
     void createsAMissingClassIndex()

@@ -1,4 +1,5 @@
 #include "core/main_window.h"
+#include "core/master_file.h"
 #include "core/message.h"
 #include "core/text_file.h"
 #include "finch_root.h"
@@ -6,8 +7,10 @@
 #include "test_support.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 
 using namespace test_support;
@@ -175,6 +178,102 @@ private slots:
         QCOMPARE(form.validateMaster(false), false);
         form.save1On = 0;
         QVERIFY(form.close());
+    }
+
+    void midClassIsFoundByItsName()
+    {
+        FinchRoot fx;
+        // A reset of the settings keeps the mid class's name but puts its position back to 0 (インコ).
+        PetComSettings pet;
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        pet.midClassIndex = 0;
+        writePetCom(fx.paths.dataRoot, pet);
+        msg::ScriptedMessageHandler messages;
+        {
+            TForm1 form(fx.paths);
+            form.show();
+            QTRY_VERIFY(!form.mStart);
+            QCOMPARE(form.midClassComboBox->currentText(), QStringLiteral("フィンチ"));
+            QCOMPARE(form.pet.midClassIndex, 1);
+            QCOMPARE(form.maxMline, 3);
+            QVERIFY(form.close());
+        }
+        // The close wrote フィンチ's settings into its own folder only.
+        QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/インコ/subCom.ini"))));
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        QCOMPARE(pet.midClassName, QStringLiteral("フィンチ"));
+        SubComSettings sub;
+        readSubCom(fx.paths.dataRoot, pet, sub);
+        QCOMPARE(sub.smallClassName, QStringLiteral("十姉妹"));
+    }
+
+    void staleSmallClassTakesTheFirstItemWithItsFileNumber()
+    {
+        FinchRoot fx;
+        QVERIFY(writeBytes(fx.root(QStringLiteral("鳥類/フィンチ/フィンチ.idx")),
+                           sjis(QStringLiteral(" No,         種 別, 分類ｺｰﾄﾞ, 年月日, 行数, fNo,\r\n"
+                                               "  1,十姉妹,BB1,2024.01.01,済,5,\r\n"
+                                               "  2,文鳥,BB2,2024.01.02,済,2,\r\n"))));
+        PetComSettings pet;
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        SubComSettings sub;
+        readSubCom(fx.paths.dataRoot, pet, sub);
+        sub.smallClassIndex = 7;
+        sub.smallClassName = QStringLiteral("消えた種類");
+        writeSubCom(fx.paths.dataRoot, pet, sub);
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(form.TitleComboBox->currentIndex(), 0);
+        QCOMPARE(form.masterFnum, QStringLiteral("5"));
+        // The box, the file number and the open files name the same small class.
+        QCOMPARE(form.sub.smallClassName, QStringLiteral("十姉妹"));
+        QCOMPARE(form.sub.smallClassIndex, 0);
+        QCOMPARE(form.currentMasterPath(), fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+        QCOMPARE(form.maxMline, 3);
+        QVERIFY(form.close());
+        QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/消えた種類"))));
+    }
+
+    void smallClassColumnFileWithoutSubCom_data()
+    {
+        QTest::addColumn<QByteArray>("subCom"); // empty: no subCom.ini
+        QTest::newRow("no subCom.ini") << QByteArray();
+        QTest::newRow("damaged subCom.ini") << QByteArray("\r\n\r\n");
+    }
+
+    void smallClassColumnFileWithoutSubCom()
+    {
+        QFETCH(QByteArray, subCom);
+        FinchRoot fx;
+        const QString subPath = fx.root(QStringLiteral("鳥類/フィンチ/subCom.ini"));
+        QVERIFY(QFile::remove(subPath));
+        if (!subCom.isEmpty())
+            QVERIFY(writeBytes(subPath, subCom));
+        ColumnDefs own = buildDefaultColumns(96);
+        own[2].caption = QStringLiteral("自分の列");
+        own[2].width = 123;
+        const QString columnFile = fx.root(QStringLiteral("鳥類/フィンチ/十姉妹/columList.ini"));
+        QVERIFY(QDir().mkpath(QFileInfo(columnFile).absolutePath()));
+        QCOMPARE(writeColumnFile(columnFile, own, kRunningVersion), QString());
+        msg::ScriptedMessageHandler messages;
+        {
+            TForm1 form(fx.paths);
+            form.show();
+            QTRY_VERIFY(!form.mStart);
+            QCOMPARE(form.sub.smallClassName, QStringLiteral("十姉妹"));
+            QCOMPARE(form.columns[2].caption, QStringLiteral("自分の列"));
+            QCOMPARE(form.maxMline, 3);
+            form.FileSaveClick();
+        }
+        QCOMPARE(messages.texts(), QStringList());
+        // Saved as it was read: the user's columns, never the defaults, and no file in the mid class.
+        const ColumnDefs saved = readColumnFile(columnFile, QString(), 96).columns;
+        QCOMPARE(saved.size(), own.size());
+        for (int c = 0; c < own.size(); ++c)
+            QCOMPARE(saved[c].caption, own[c].caption);
+        QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/columList.ini"))));
     }
 
     void pairReserveHasMoved()

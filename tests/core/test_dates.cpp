@@ -82,7 +82,21 @@ private slots:
         QTest::newRow("eight digits") << "20240612" << DateKey::Enter << 0 << y2024 << R << "2024.06.12" << done
                                       << none;
         QTest::newRow("era year typed in Western mode")
-            << "H10.06.12" << DateKey::Enter << 0 << y2024 << R << "2010.06.12" << done << none;
+            << "H10.06.12" << DateKey::Enter << 0 << y2024 << R << "1998.06.12" << done << none;
+        QTest::newRow("Reiwa year typed in Western mode")
+            << "R06.06.12" << DateKey::Enter << 0 << y2024 << R << "2024.06.12" << done << none;
+        QTest::newRow("dotted two-digit year, not the year box")
+            << "99.05.01" << DateKey::Enter << 0 << y2024 << R << "2099.05.01" << done << none;
+        QTest::newRow("dotted one-digit month and day")
+            << "2024.6.1" << DateKey::Enter << 0 << y2024 << R << "2024.06.01" << done << none;
+        QTest::newRow("unknown letter") << "X06.06.12" << DateKey::Enter << 0 << y2024 << R << "X060612" << kept
+                                        << kAbnormal;
+        QTest::newRow("letter before a Western year")
+            << "H1998.06.12" << DateKey::Enter << 0 << y2024 << R << "19980612" << kept << kAbnormal;
+        QTest::newRow("three-digit year")
+            << "199.06.12" << DateKey::Enter << 0 << y2024 << R << "1990612" << kept << kAbnormal;
+        QTest::newRow("dotted letters") << "2024.0a.12" << DateKey::Enter << 0 << y2024 << R << "20240a12" << kept
+                                        << kAbnormal;
         QTest::newRow("three digits") << "123" << DateKey::Enter << 0 << y2024 << R << "" << emptied << kDigitCount;
         QTest::newRow("five digits") << "12345" << DateKey::Enter << 0 << y2024 << R << "" << emptied << kDigitCount;
         QTest::newRow("seven digits") << "1234567" << DateKey::Left << 0 << y2024 << R << "" << emptied << kDigitCount;
@@ -116,8 +130,22 @@ private slots:
         QTest::newRow("era six digits") << "300612" << DateKey::Enter << 1 << y06 << H << "H30.06.12" << done << none;
         QTest::newRow("era typed with letter")
             << "R05.01.02" << DateKey::Enter << 1 << y06 << R << "R05.01.02" << done << none;
-        QTest::newRow("era letter follows the era box")
-            << "R05.01.02" << DateKey::Enter << 1 << y06 << H << "H05.01.02" << done << none;
+        QTest::newRow("era typed with its own letter keeps its era")
+            << "R05.01.02" << DateKey::Enter << 1 << y06 << H << "R05.01.02" << done << none;
+        QTest::newRow("era Heisei year kept")
+            << "H25.03.10" << DateKey::Enter << 1 << y06 << R << "H25.03.10" << done << none;
+        QTest::newRow("era dotted without letter takes the era box's")
+            << "25.03.10" << DateKey::Enter << 1 << y06 << H << "H25.03.10" << done << none;
+        QTest::newRow("era Western year becomes Reiwa")
+            << "2024.06.12" << DateKey::Enter << 1 << y06 << R << "R06.06.12" << done << none;
+        QTest::newRow("era Western year becomes Heisei")
+            << "1998.06.12" << DateKey::Enter << 1 << y06 << R << "H10.06.12" << done << none;
+        QTest::newRow("era last Heisei day")
+            << "2019.04.30" << DateKey::Enter << 1 << y06 << R << "H31.04.30" << done << none;
+        QTest::newRow("era year before Heisei stays Western")
+            << "1985.01.02" << DateKey::Enter << 1 << y06 << R << "1985.01.02" << done << none;
+        QTest::newRow("era Western year, no such day")
+            << "2023.02.29" << DateKey::Enter << 1 << y06 << R << "20230229" << kept << kWrong;
         QTest::newRow("era eight digits")
             << "20240612" << DateKey::Enter << 1 << y06 << R << "" << emptied << kDigitCount;
         QTest::newRow("era no such day") << "R06.02.30" << DateKey::Enter << 1 << y06 << R << "060230" << kept

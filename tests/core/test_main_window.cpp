@@ -1,13 +1,17 @@
+#include "core/app_paths.h"
 #include "core/main_window.h"
 #include "core/message.h"
 #include "core/settings_files.h"
 #include "core/text_file.h"
+#include "finch_root.h"
 #include "test_support.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +180,157 @@ private slots:
         QVERIFY(!QFile::exists(mid + QStringLiteral("十姉妹サンプル/Readme.txt")));
         QCOMPARE(readBytes(mid + QStringLiteral("bird.jpg")), QByteArray("jpg"));
         QCOMPARE(QDir(fx.paths.systemDir).entryList(QDir::Files), QStringList());
+    }
+
+    void updateKeepsTheUpgradeRulesOfOldSettings()
+    {
+        FinchRoot fx;
+        // Settings of version 2.50: cage colours written then are read as none.
+        PetComSettings pet;
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        SubComSettings sub;
+        readSubCom(fx.paths.dataRoot, pet, sub);
+        MinComSettings min;
+        readMinCom(fx.paths.dataRoot, pet, sub, min);
+        min.cageColors.fill(5);
+        QVERIFY(writeMinCom(fx.paths.dataRoot, pet, sub, min).isEmpty());
+        pet.dataVersion = 250;
+        QVERIFY(writePetCom(fx.paths.dataRoot, pet).isEmpty());
+        QVERIFY(writeBytes(fx.paths.systemDir + QStringLiteral("/instDmy.txt"), ""));
+        msg::ScriptedMessageHandler messages;
+        {
+            TForm1 form(fx.paths);
+            QCOMPARE(form.instKind, 2);
+            QCOMPARE(form.min.cageColors[0], -1);
+            QCOMPARE(fileLines(fx.root(QStringLiteral("PetCom.ini"))).at(0), QStringLiteral("250"));
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 2000);
+        }
+        // The update run kept the old version, so the next start still upgrades what it reads.
+        QCOMPARE(fileLines(fx.root(QStringLiteral("PetCom.ini"))).at(0), QStringLiteral("250"));
+        {
+            TForm1 form(fx.paths);
+            QCOMPARE(form.instKind, 0);
+            QCOMPARE(form.min.cageColors[0], -1);
+            form.show();
+            QTRY_VERIFY(!form.mStart);
+            QVERIFY(form.close());
+        }
+        QCOMPARE(fileLines(fx.root(QStringLiteral("PetCom.ini"))).at(0), QStringLiteral("279"));
+        readMinCom(fx.paths.dataRoot, pet, sub, min);
+        QCOMPARE(min.cageColors[0], -1);
+    }
+
+    void markerThatCannotBeDeletedIsHandledOnce()
+    {
+        Fixture fx;
+        // A marker that cannot be deleted (a folder of that name stands for any failed deletion).
+        QVERIFY(writeBytes(fx.sys(QStringLiteral("instDmy.txt/x")), "x"));
+        msg::ScriptedMessageHandler messages;
+        {
+            TForm1 form(fx.paths);
+            QCOMPARE(form.instKind, 2);
+            QCOMPARE(messages.texts().size(), 1);
+            QVERIFY(messages.texts().at(0).startsWith(fx.sys(QStringLiteral("instDmy.txt")) +
+                                                      QStringLiteral("の削除に失敗しました。")));
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 2000);
+        }
+        messages.messages.clear();
+        TForm1 form(fx.paths);
+        QCOMPARE(form.instKind, 0);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QVERIFY(form.isVisible());
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(form.close());
+    }
+
+    void markerInAReadOnlyProgramFolder()
+    {
+        Fixture fx;
+        QVERIFY(writeBytes(fx.sys(QStringLiteral("instDmy.txt")), ""));
+        app_paths::setProgramFolderReadOnly(true);
+        msg::ScriptedMessageHandler messages;
+        {
+            TForm1 form(fx.paths);
+            QCOMPARE(form.instKind, 2);
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 2000);
+        }
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("インストールは終わりました。\rコルベナを一旦終了します。")});
+        QVERIFY(QFile::exists(fx.sys(QStringLiteral("instDmy.txt"))));
+        {
+            TForm1 form(fx.paths);
+            QCOMPARE(form.instKind, 0);
+            form.show();
+            QTRY_VERIFY(!form.mStart);
+            QVERIFY(form.isVisible());
+            QVERIFY(form.close());
+        }
+        // A later update drops a new marker: it is an update again.
+        QVERIFY(writeBytes(fx.sys(QStringLiteral("instDmy.txt")), "new"));
+        QFile marker(fx.sys(QStringLiteral("instDmy.txt")));
+        QVERIFY(marker.open(QIODevice::ReadWrite));
+        QVERIFY(marker.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        marker.close();
+        {
+            TForm1 form(fx.paths);
+            QCOMPARE(form.instKind, 2);
+        }
+        app_paths::setProgramFolderReadOnly(false);
+    }
+
+    void firstStartPlacesTheWindowOnScreen()
+    {
+        Fixture fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        const QRect available = form.screen()->availableGeometry();
+        QVERIFY(available.contains(form.frameGeometry()));
+        QVERIFY(form.geometry().top() > available.top()); // room for the title bar
+        QVERIFY(form.close());
+    }
+
+    void placesTheWindow_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<int>("minWidth");
+        QTest::addColumn<QRect>("placed");
+        const QRect full(0, 0, 1920, 1040);
+        const QMargins titleBar(0, 30, 0, 0);
+        QTest::newRow("new file: below the title bar, tool bar shown")
+            << QRect(0, 0, 900, 800) << full << titleBar << 1000 << QRect(0, 30, 1000, 800);
+        QTest::newRow("kept where it was")
+            << QRect(100, 120, 800, 600) << full << titleBar << 0 << QRect(100, 120, 800, 600);
+        QTest::newRow("taller than the screen")
+            << QRect(0, 0, 900, 800) << QRect(0, 0, 1280, 720) << titleBar << 0 << QRect(0, 30, 900, 690);
+        QTest::newRow("tool bar wider than the screen")
+            << QRect(0, 0, 900, 800) << QRect(0, 0, 1280, 1024) << titleBar << 1500 << QRect(0, 30, 1280, 800);
+        QTest::newRow("off the right edge")
+            << QRect(3000, 100, 800, 600) << full << titleBar << 0 << QRect(1120, 100, 800, 600);
+        QTest::newRow("panels at the left and top")
+            << QRect(0, 0, 900, 800) << QRect(64, 27, 1856, 1053) << titleBar << 0 << QRect(64, 57, 900, 800);
+        QTest::newRow("width 0: the whole screen")
+            << QRect(0, 0, 0, 800) << full << titleBar << 0 << QRect(0, 30, 1920, 1000);
+        QTest::newRow("frame on every side") << QRect(0, 0, 900, 800) << QRect(0, 0, 800, 800) << QMargins(4, 28, 4, 4)
+                                             << 1000 << QRect(4, 28, 792, 768);
+    }
+
+    void placesTheWindow()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(int, minWidth);
+        QFETCH(QRect, placed);
+        const Rect r{stored.left(), stored.top(), stored.width(), stored.height()};
+        QCOMPARE(TForm1::placeWindow(r, available, frame, minWidth), placed);
     }
 
     void forcedExitAsksFirst()

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <unistd.h>
 
 using namespace text_utils;
@@ -54,6 +56,15 @@ private slots:
         QTest::newRow("empty") << QString() << 3 << true << QStringLiteral("   ");
         QTest::newRow("negative") << QStringLiteral("-1500") << 6 << true << QStringLiteral("-1,500");
         QTest::newRow("rounds") << QStringLiteral("2.5") << 1 << true << QStringLiteral("3");
+        QTest::newRow("rounds negative") << QStringLiteral("-2.5") << 1 << true << QStringLiteral("-3");
+        QTest::newRow("beyond 64 bits") << QStringLiteral("100000000000000000000") << 0 << true
+                                        << QStringLiteral("100,000,000,000,000,000,000");
+        QTest::newRow("exponent beyond 64 bits")
+            << QStringLiteral("1e20") << 0 << true << QStringLiteral("100,000,000,000,000,000,000");
+        QTest::newRow("negative beyond 64 bits") << QStringLiteral("-12345678901234567890123.5") << 0 << true
+                                                 << QStringLiteral("-12,345,678,901,234,567,890,124");
+        QTest::newRow("infinity kept") << QStringLiteral("1e999") << 6 << true << QStringLiteral(" 1e999");
+        QTest::newRow("not a number kept") << QStringLiteral("abc") << 4 << true << QStringLiteral(" abc");
     }
 
     void formatAmount()
@@ -71,6 +82,10 @@ private slots:
         QCOMPARE(roundHalfAway(-2.5), -3);
         QCOMPARE(roundHalfAway(2.4), 2);
         QCOMPARE(roundHalfAway(-0.5), -1);
+        // Beyond the 64-bit range the value is clamped, never converted out of range.
+        QCOMPARE(roundHalfAway(1e20), std::numeric_limits<qint64>::max());
+        QCOMPARE(roundHalfAway(-1e20), std::numeric_limits<qint64>::min());
+        QCOMPARE(roundHalfAway(std::numeric_limits<double>::quiet_NaN()), 0);
     }
 
     void shellSortLeavesTheLastEntry_data()

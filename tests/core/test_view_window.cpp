@@ -1,3 +1,4 @@
+#include "core/help_window.h"
 #include "core/main_window.h"
 #include "core/master_file.h"
 #include "core/message.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,11 +20,27 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <functional>
 
 using namespace test_support;
+
+// Receives the web addresses handed to the desktop.
+class WebRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WebRecorder(QList<QUrl>& urls) : m_urls(urls) {}
+
+public slots:
+    void record(const QUrl& url) { m_urls.append(url); }
+
+private:
+    QList<QUrl>& m_urls;
+};
 
 // The view options of the main window: memory box, hidden rows, colours, pop-up menu, reminders, help.
 class TestViewWindow : public QObject
@@ -307,41 +325,119 @@ private slots:
         QVERIFY(o.messages.texts().last().endsWith(QStringLiteral("日までに販売する個体はありません。")));
     }
 
+    // The program's help pages, written into the program folder of the test.
+    static void writeHelpPages(const FinchRoot& fx)
+    {
+        for (const char* page : {"index", "support", "uninstall", "master_import", "download", "editing"}) {
+            const QString name = QString::fromLatin1(page);
+            QVERIFY(writeBytes(fx.paths.systemDir + QStringLiteral("/help/") + name + QStringLiteral(".html"),
+                               (QStringLiteral("<html><body><h1>") + name +
+                                QStringLiteral("</h1><p><a href=\"support.html\">s</a> <a href=\"https://example.org/"
+                                               "k\">w</a></p><h2 id=\"rows\">rows</h2></body></html>"))
+                                   .toUtf8()));
+        }
+    }
+
+    static QString shownPage()
+    {
+        THelpWindow* w = THelpWindow::current();
+        return w ? QFileInfo(w->source().toLocalFile()).fileName() +
+                       (w->source().hasFragment() ? u'#' + w->source().fragment() : QString())
+                 : QString();
+    }
+
     void helpCommands()
     {
-        Open o;
+        Open o([](FinchRoot& fx) { writeHelpPages(fx); });
         TForm1& f = o.form;
         f.Help1Click();
+        QVERIFY(THelpWindow::current() && THelpWindow::current()->isVisible());
+        QCOMPARE(shownPage(), QStringLiteral("index.html"));
+        QVERIFY(THelpWindow::current()->browser()->toPlainText().contains(QStringLiteral("index")));
         f.SaportClick();
+        QCOMPARE(shownPage(), QStringLiteral("support.html"));
         f.UnInstallClick();
+        QCOMPARE(shownPage(), QStringLiteral("uninstall.html"));
         f.openHelpContext(10186);
+        QCOMPARE(shownPage(), QStringLiteral("master_import.html"));
+        f.moveLine->trigger();
+        QCOMPARE(shownPage(), QStringLiteral("editing.html#rows"));
+        // A link between help pages stays in the window.
+        THelpWindow::current()->linkClicked(QUrl(QStringLiteral("support.html")));
+        QCOMPARE(shownPage(), QStringLiteral("support.html"));
+        QVERIFY(writeBytes(o.fx.root(QStringLiteral("Readme.txt")),
+                           sjis(QStringLiteral("コルベナについて\r\n二行目\r\n"))));
         f.Readmetxt1Click();
-        QCOMPARE(m_opened.size(), 5);
-        QVERIFY(m_opened[0].toLocalFile().endsWith(QStringLiteral("/help/index.html")));
-        QVERIFY(m_opened[1].toLocalFile().endsWith(QStringLiteral("/help/support.html")));
-        QVERIFY(m_opened[2].toLocalFile().endsWith(QStringLiteral("/help/uninstall.html")));
-        QVERIFY(m_opened[3].toLocalFile().endsWith(QStringLiteral("/help/master_import.html")));
-        QVERIFY(m_opened[4].toLocalFile().endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive));
+        QCOMPARE(shownPage(), QStringLiteral("Readme.txt"));
+        QCOMPARE(THelpWindow::current()->browser()->toPlainText(), QStringLiteral("コルベナについて\n二行目"));
+        QVERIFY(m_opened.isEmpty()); // nothing went to an outside opener
+        QCOMPARE(o.messages.texts(), QStringList());
+        THelpWindow::current()->close();
+    }
+
+    void missingHelpPageIsReported()
+    {
+        Open o;
+        o.form.Help1Click();
+        QCOMPARE(o.messages.texts(),
+                 QStringList{o.fx.paths.systemDir + QStringLiteral("/help/index.html が見つかりません。")});
+        QVERIFY(!THelpWindow::current() || !THelpWindow::current()->isVisible());
+        if (THelpWindow::current())
+            THelpWindow::current()->close();
+    }
+
+    void webLinksNeedADesktop()
+    {
+        Open o([](FinchRoot& fx) { writeHelpPages(fx); });
+        o.form.Help1Click();
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        QList<QUrl> web;
+        WebRecorder recorder(web);
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "record");
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        THelpWindow::current()->linkClicked(QUrl(QStringLiteral("https://example.org/k")));
+        QVERIFY(web.isEmpty());
+        QCOMPARE(o.messages.texts(),
+                 QStringList{QStringLiteral("ブラウザを開けませんでした。次のアドレスをブラウザで開いて下さい。\r"
+                                            "https://example.org/k")});
+        qputenv("DISPLAY", ":99");
+        THelpWindow::current()->linkClicked(QUrl(QStringLiteral("https://example.org/k")));
+        QCOMPARE(web, QList<QUrl>{QUrl(QStringLiteral("https://example.org/k"))});
+        QCOMPARE(o.messages.texts().size(), 1);
+        QCOMPARE(shownPage(), QStringLiteral("index.html")); // the page stays
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        qputenv("DISPLAY", display);
+        qputenv("WAYLAND_DISPLAY", wayland);
+        if (display.isNull())
+            qunsetenv("DISPLAY");
+        if (wayland.isNull())
+            qunsetenv("WAYLAND_DISPLAY");
+        THelpWindow::current()->close();
     }
 
     void downloadAsksBeforeDiscarding()
     {
-        Open o;
+        Open o([](FinchRoot& fx) { writeHelpPages(fx); });
         TForm1& f = o.form;
         f.markChanged();
         o.messages.answers = {msg::ResultCancel};
         f.DownloadClick();
         QCOMPARE(o.messages.texts().last(), QStringLiteral("保存無し終了します。よろしいですか？"));
         QVERIFY(f.isVisible());
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(!THelpWindow::current() || !THelpWindow::current()->isVisible());
         const QByteArray before = readBytes(f.currentMasterPath());
         f.master.setCell(1, f.positions.wbik(), QStringLiteral("変更"));
         o.messages.answers = {msg::ResultOk};
         f.DownloadClick();
         QVERIFY(!f.isVisible());
-        QCOMPARE(m_opened.size(), 1);
-        QVERIFY(m_opened[0].toLocalFile().endsWith(QStringLiteral("/help/download.html")));
+        // The download page stays open in the help window after the program closed.
+        QVERIFY(THelpWindow::current() && THelpWindow::current()->isVisible());
+        QCOMPARE(shownPage(), QStringLiteral("download.html"));
+        QVERIFY(m_opened.isEmpty());
         QCOMPARE(readBytes(f.currentMasterPath()), before); // the change was discarded
+        THelpWindow::current()->close();
     }
 
     void aboutBox()
