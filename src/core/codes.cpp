@@ -4,6 +4,11 @@
 #include "core/text_utils.h"
 #include "grid/cell_table.h"
 
+#include <QHash>
+
+#include <optional>
+#include <utility>
+
 namespace codes {
 
 namespace {
@@ -36,6 +41,29 @@ bool isAsciiLetter(QChar c)
 MasterError rowError(int error, int row, int column, const QString& message, int laterRow = 0)
 {
     return MasterError{error, row, laterRow, column, message};
+}
+
+// For each row, the next row below it with the same key (0 when none, or when the row has no key).
+// One pass from the bottom with a hash keeps the checks linear in the rows.
+template <typename KeyOf> QList<int> nextRowWithSameKey(int rows, KeyOf keyOf)
+{
+    using Key = typename decltype(keyOf(0))::value_type;
+    QList<int> next(rows, 0);
+    QHash<Key, int> below;
+    below.reserve(rows);
+    for (int r = rows - 1; r >= 1; --r) {
+        const std::optional<Key> key = keyOf(r);
+        if (!key)
+            continue;
+        auto it = below.find(*key);
+        if (it == below.end()) {
+            below.insert(*key, r);
+        } else {
+            next[r] = it.value();
+            it.value() = r;
+        }
+    }
+    return next;
 }
 
 } // namespace
@@ -178,7 +206,22 @@ std::optional<MasterError> validateMaster(CellTable& master, const ColumnDefs& c
     const QString pairMark = cls.midCode + u'P';
     const QString rowOf = QStringLiteral("行目の");
 
-    for (int r = 1; r < master.rows(); ++r) {
+    // The first later row with the same parent pair and sibling code, and with the same code.
+    const int rows = master.rows();
+    const QList<int> nextSibling = nextRowWithSameKey(rows, [&](int r) -> std::optional<std::pair<QString, QString>> {
+        const QString parent = master.cell(r, parentCol);
+        if (parent.isEmpty())
+            return std::nullopt;
+        return std::pair{parent, master.cell(r, siblingCol)};
+    });
+    const QList<int> nextCode = nextRowWithSameKey(rows, [&](int r) -> std::optional<QString> {
+        const QString code = master.cell(r, cod);
+        if (code.isEmpty())
+            return std::nullopt;
+        return code.toCaseFolded();
+    });
+
+    for (int r = 1; r < rows; ++r) {
         if (writeOrder)
             master.setCell(r, order, QString::number(r));
         if (cod < 1 || master.cell(r, breed).isEmpty())
@@ -207,18 +250,19 @@ std::optional<MasterError> validateMaster(CellTable& master, const ColumnDefs& c
 
         const QString parent = master.cell(r, parentCol);
         const QString sibling = master.cell(r, siblingCol);
-        for (int later = r + 1; later < master.rows(); ++later) {
-            const QString m = QString::number(later);
-            if (!parent.isEmpty() && parent == master.cell(later, parentCol) &&
-                sibling == master.cell(later, siblingCol))
-                return rowError(4, r, siblingCol,
-                                n + QStringLiteral("行と") + m + QStringLiteral("行の") + siblingCap +
-                                    QStringLiteral("が重複しています。"),
-                                later);
-            if (code.compare(master.cell(later, cod), Qt::CaseInsensitive) == 0)
-                return rowError(5, r, cod, n + u'と' + m + rowOf + codeCap + QStringLiteral("が重複しております。"),
-                                later);
-        }
+        // The nearer of the two doubles is named; in the same row the sibling code goes first.
+        const int sameSibling = nextSibling[r];
+        const int sameCode = nextCode[r];
+        if (sameSibling > 0 && (sameCode == 0 || sameSibling <= sameCode))
+            return rowError(4, r, siblingCol,
+                            n + QStringLiteral("行と") + QString::number(sameSibling) + QStringLiteral("行の") +
+                                siblingCap + QStringLiteral("が重複しています。"),
+                            sameSibling);
+        if (sameCode > 0)
+            return rowError(5, r, cod,
+                            n + u'と' + QString::number(sameCode) + rowOf + codeCap +
+                                QStringLiteral("が重複しております。"),
+                            sameCode);
 
         if (strict) {
             const QString tail = text_utils::afterLast(code, u'-');
@@ -264,6 +308,14 @@ std::optional<PairCodeError> checkPairCodes(const CellTable& master, const Colum
     const int parentCol = positions.wpco();
     const int sex = positions.wsex();
     const QString unknown = QStringLiteral("」はペアリングに登録されておりません。");
+    // The first later row with the same own pair code and the same sex.
+    const QList<int> nextSameSex =
+        nextRowWithSameKey(master.rows(), [&](int r) -> std::optional<std::pair<QString, QString>> {
+            const QString ownCode = master.cell(r, own);
+            if (ownCode.isEmpty())
+                return std::nullopt;
+            return std::pair{ownCode, master.cell(r, sex)};
+        });
 
     for (int r = 1; r < master.rows(); ++r) {
         const QString ownCode = master.cell(r, own);
@@ -276,23 +328,21 @@ std::optional<PairCodeError> checkPairCodes(const CellTable& master, const Colum
         if (!parent.isEmpty() && !pairCodes.contains(parent))
             return PairCodeError{r, parentCol,
                                  n + QStringLiteral("行目の「") + captionOf(columns, parentCol) + unknown};
-        for (int later = r + 1; later < master.rows(); ++later) {
-            if (master.cell(later, own) == ownCode && master.cell(later, sex) == master.cell(r, sex))
-                return PairCodeError{r, own,
-                                     n + QStringLiteral("行目と") + QString::number(later) +
-                                         QStringLiteral("行目の「") + captionOf(columns, own) +
-                                         QStringLiteral("」が重複しています。") + u'\r' +
-                                         QStringLiteral("同時に性別が正しいかも確認下さい。")};
-        }
+        if (const int later = nextSameSex[r]; later > 0)
+            return PairCodeError{r, own,
+                                 n + QStringLiteral("行目と") + QString::number(later) + QStringLiteral("行目の「") +
+                                     captionOf(columns, own) + QStringLiteral("」が重複しています。") + u'\r' +
+                                     QStringLiteral("同時に性別が正しいかも確認下さい。")};
     }
     return std::nullopt;
 }
 
 QString codeCheckPassedMessage(const CellTable& master, const ColumnDefs& columns, const ColumnPositions& positions)
 {
-    // The own pair code is named by its header cell as shown, the parent pair code by its caption.
-    return u'「' + master.cell(0, positions.wmco()) + QStringLiteral("」と「") + captionOf(columns, positions.wpco()) +
-           QStringLiteral("」は正常でした。");
+    Q_UNUSED(master);
+    // By the captions: the header cells carry blanks that centre them.
+    return u'「' + captionOf(columns, positions.wmco()) + QStringLiteral("」と「") +
+           captionOf(columns, positions.wpco()) + QStringLiteral("」は正常でした。");
 }
 
 QString nothingToCheckMessage()

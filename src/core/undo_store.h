@@ -32,6 +32,8 @@ struct UndoSnapshot
     QString columnFilePath;
     int smallClassIndex = 0;
     std::array<int, 17> rowColors{};
+    // The rows' numbers before the first sort (empty before it): ties of a later sort go by them.
+    QStringList initialRowNumbers;
 };
 
 // The undo store: a list of snapshots with a current position. Recording drops the redo branch and the
