@@ -173,8 +173,7 @@ void writeDisplayOrder(CellTable& table, int column)
 {
     if (column < 1 || column >= table.columns())
         return;
-    for (int r = 1; r < table.rows(); ++r)
-        table.setCell(r, column, QString::number(r));
+    table.writeRowNumbers(column, table.rows() - 1);
 }
 
 } // namespace sorting
