@@ -54,11 +54,15 @@ struct CaseBlindCode
 size_t qHash(const CaseBlindCode& key, size_t seed = 0)
 {
     // Characters outside the basic plane fold among themselves: they are left out of the hash.
-    size_t h = seed;
-    for (QChar c : key.text)
-        if (!c.isSurrogate())
-            h = h * 31 + QChar::toCaseFolded(c.unicode());
-    return h;
+    size_t h = 0;
+    for (QChar c : key.text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            h = h * 31 + ((u >= u'A' && u <= u'Z') ? u + 0x20 : u);
+        else if (!c.isSurrogate())
+            h = h * 31 + QChar::toCaseFolded(u);
+    }
+    return ::qHash(quint64(h), seed);
 }
 
 using TwoCells = std::pair<QStringView, QStringView>;
