@@ -12,15 +12,17 @@
 
 namespace bench {
 
-// Rows in no particular order: codes, dates and sold-to names are scattered, many cells repeat.
+// Rows in no particular order: codes, dates and sold-to names are scattered, many cells repeat. The
+// codes are sound (a code check finds nothing), so a check has to read every row: each own pair code is
+// shared by one male and one female, and the sibling codes of one parent pair differ.
 inline QString makeRow(int r, int rows)
 {
     const int n = int((qint64(r) * 7919) % rows) + 1;
-    const QStringList sexes{QStringLiteral("オス"), QStringLiteral("メス"), QString()};
+    const QStringList sexes{QStringLiteral("オス"), QStringLiteral("メス")};
     QStringList cells{QString::number(r),
                       QStringLiteral("十姉妹"),
                       QStringLiteral("BA1-%1").arg(n),
-                      sexes[n % 3],
+                      sexes[n % 2],
                       n % 4 ? QStringLiteral("自家生") : QStringLiteral("ショップ"),
                       QStringLiteral("20%1.%2.%3")
                           .arg(10 + n % 14)
@@ -34,9 +36,9 @@ inline QString makeRow(int r, int rows)
                       QStringLiteral("茶まだら"),
                       QStringLiteral("A"),
                       QStringLiteral("BA1-%1.jpg").arg(n),
-                      QStringLiteral("BAP1-%1").arg(n / 4),
+                      QStringLiteral("BAP1-%1").arg(n / 2),
                       QStringLiteral("BAP1-%1").arg(n / 8),
-                      QStringLiteral("%1R-%2").arg(n % 5 + 1).arg(n % 6 + 1),
+                      QStringLiteral("%1R-%2").arg(n % 8 / 4 + 1).arg(n % 4 + 1),
                       n % 10 == 0 ? QStringLiteral("おとなしい,よく鳴く") : QStringLiteral("元気"),
                       n % 50 == 0 ? QStringLiteral("事故死") : QString(),
                       QStringLiteral("ペットショップ"),

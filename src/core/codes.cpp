@@ -4,6 +4,11 @@
 #include "core/text_utils.h"
 #include "grid/cell_table.h"
 
+#include <QHash>
+
+#include <optional>
+#include <utility>
+
 namespace codes {
 
 namespace {
@@ -36,6 +41,66 @@ bool isAsciiLetter(QChar c)
 MasterError rowError(int error, int row, int column, const QString& message, int laterRow = 0)
 {
     return MasterError{error, row, laterRow, column, message};
+}
+
+// An individual code as a hash key that ignores letter case as QString::compare does, without making
+// a folded copy of every code.
+struct CaseBlindCode
+{
+    QStringView text;
+    bool operator==(const CaseBlindCode& other) const { return text.compare(other.text, Qt::CaseInsensitive) == 0; }
+};
+
+size_t qHash(const CaseBlindCode& key, size_t seed = 0)
+{
+    // Characters outside the basic plane fold among themselves: they are left out of the hash.
+    size_t h = 0;
+    for (QChar c : key.text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            h = h * 31 + ((u >= u'A' && u <= u'Z') ? u + 0x20 : u);
+        else if (!c.isSurrogate())
+            h = h * 31 + QChar::toCaseFolded(u);
+    }
+    return ::qHash(quint64(h), seed);
+}
+
+using TwoCells = std::pair<QStringView, QStringView>;
+
+// The code with the first occurrence of prefix taken out begins with "0".
+bool zeroAfterPrefix(const QString& code, const QString& prefix)
+{
+    const qsizetype at = code.indexOf(prefix);
+    const qsizetype first = at == 0 ? prefix.size() : 0;
+    return first < code.size() && code[first] == u'0';
+}
+
+// For each row, the next row below it with the same key (0 when none, or when the row has no key:
+// keyOf returns false). One pass from the bottom with a hash keeps the checks linear in the rows. The
+// keys may be views into the table: it must not change while this runs.
+template <typename Key, typename KeyOf> QList<int> nextRowWithSameKey(int rows, KeyOf keyOf)
+{
+    QList<int> next(qMax(rows, 0), 0);
+    QHash<Key, int> below;
+    below.reserve(rows);
+    Key key;
+    for (int r = rows - 1; r >= 1; --r) {
+        if (!keyOf(r, key))
+            continue;
+        int& nearest = below[key]; // 0 for a key not seen yet
+        next[r] = nearest;
+        nearest = r;
+    }
+    return next;
+}
+
+// A cell as a view; empty outside the table.
+QStringView cellView(const CellTable& table, int row, int column)
+{
+    const QList<QStringList>& rows = table.allRows();
+    if (row < 0 || row >= rows.size() || column < 0 || column >= rows[row].size())
+        return {};
+    return rows[row][column];
 }
 
 } // namespace
@@ -159,16 +224,16 @@ QString awaitsCodeHint()
     return QStringLiteral("品種名のセルでEnterキーを押して下さい。");
 }
 
-std::optional<MasterError> validateMaster(CellTable& master, const ColumnDefs& columns,
-                                          const ColumnPositions& positions, const CodeClass& cls,
-                                          const QString& optionFlags, bool strict)
+namespace {
+
+// The first error of the master, from the top; nothing is changed.
+std::optional<MasterError> firstError(const CellTable& master, const ColumnDefs& columns,
+                                      const ColumnPositions& positions, const CodeClass& cls, bool strict)
 {
     const int cod = positions.wcod();
     const int breed = positions.whin();
     const int parentCol = positions.wpco();
     const int siblingCol = positions.wfco();
-    const int order = positions.wnrb();
-    const bool writeOrder = order > 0 && flagAt(optionFlags, kOrderFlag) == u'0';
 
     const QString codeCap = captionOf(columns, cod);
     const QString breedCap = captionOf(columns, breed);
@@ -178,53 +243,61 @@ std::optional<MasterError> validateMaster(CellTable& master, const ColumnDefs& c
     const QString pairMark = cls.midCode + u'P';
     const QString rowOf = QStringLiteral("行目の");
 
-    for (int r = 1; r < master.rows(); ++r) {
-        if (writeOrder)
-            master.setCell(r, order, QString::number(r));
+    // The first later row with the same parent pair and sibling code, and with the same code.
+    const int rows = master.rows();
+    const QList<int> nextSibling = nextRowWithSameKey<TwoCells>(rows, [&](int r, TwoCells& key) {
+        key = {cellView(master, r, parentCol), cellView(master, r, siblingCol)};
+        return !key.first.isEmpty();
+    });
+    const QList<int> nextCode = nextRowWithSameKey<CaseBlindCode>(rows, [&](int r, CaseBlindCode& key) {
+        key.text = cellView(master, r, cod);
+        return !key.text.isEmpty();
+    });
+
+    for (int r = 1; r < rows; ++r) {
         if (cod < 1 || master.cell(r, breed).isEmpty())
             continue;
-        const QString n = QString::number(r);
+        const auto n = [r] { return QString::number(r); }; // only for a message
         const QString code = master.cell(r, cod);
 
-        QString serial = code;
-        if (const qsizetype at = serial.indexOf(prefix); at >= 0)
-            serial.remove(at, prefix.size());
-        if (serial.startsWith(u'0'))
+        if (zeroAfterPrefix(code, prefix))
             return rowError(1, r, cod,
-                            n + rowOf + u'「' + codeCap + QStringLiteral("」数字部先頭がゼロとなっております。") +
+                            n() + rowOf + u'「' + codeCap + QStringLiteral("」数字部先頭がゼロとなっております。") +
                                 u'\r' + QStringLiteral("先頭にゼロは使わないで下さい。"));
         if (code.isEmpty())
             return rowError(2, r, cod,
-                            n + rowOf + u'「' + codeCap + QStringLiteral("」が空白です。") + u'\r' + u'「' + breedCap +
-                                QStringLiteral("」セルでEnterキーを押して下さい。"));
+                            n() + rowOf + u'「' + codeCap + QStringLiteral("」が空白です。") + u'\r' + u'「' +
+                                breedCap + QStringLiteral("」セルでEnterキーを押して下さい。"));
         if (!code.startsWith(prefix))
             return rowError(
                 3, r, cod,
-                n + rowOf + u'「' + codeCap + QStringLiteral("」に「") + prefix +
+                n() + rowOf + u'「' + codeCap + QStringLiteral("」に「") + prefix +
                     QStringLiteral("」が含まれておりません。小分類をクリックして下さい。") + u'\r' +
                     QStringLiteral("小分類が正しい場合はファイル異常が考えられますので「ファイル．．．システム"
                                    "復元」を行ってください。"));
 
         const QString parent = master.cell(r, parentCol);
         const QString sibling = master.cell(r, siblingCol);
-        for (int later = r + 1; later < master.rows(); ++later) {
-            const QString m = QString::number(later);
-            if (!parent.isEmpty() && parent == master.cell(later, parentCol) &&
-                sibling == master.cell(later, siblingCol))
-                return rowError(4, r, siblingCol,
-                                n + QStringLiteral("行と") + m + QStringLiteral("行の") + siblingCap +
-                                    QStringLiteral("が重複しています。"),
-                                later);
-            if (code.compare(master.cell(later, cod), Qt::CaseInsensitive) == 0)
-                return rowError(5, r, cod, n + u'と' + m + rowOf + codeCap + QStringLiteral("が重複しております。"),
-                                later);
-        }
+        // The nearer of the two doubles is named; in the same row the sibling code goes first.
+        const int sameSibling = nextSibling[r];
+        const int sameCode = nextCode[r];
+        if (sameSibling > 0 && (sameCode == 0 || sameSibling <= sameCode))
+            return rowError(4, r, siblingCol,
+                            n() + QStringLiteral("行と") + QString::number(sameSibling) + QStringLiteral("行の") +
+                                siblingCap + QStringLiteral("が重複しています。"),
+                            sameSibling);
+        if (sameCode > 0)
+            return rowError(5, r, cod,
+                            n() + u'と' + QString::number(sameCode) + rowOf + codeCap +
+                                QStringLiteral("が重複しております。"),
+                            sameCode);
 
         if (strict) {
-            const QString tail = text_utils::afterLast(code, u'-');
+            const qsizetype dash = code.lastIndexOf(u'-');
+            const QStringView tail = dash < 0 ? QStringView() : QStringView(code).mid(dash + 1);
             if (!tail.isEmpty() && !nonZeroNumber(tail))
                 return rowError(6, r, cod,
-                                n + rowOf + u'「' + codeCap +
+                                n() + rowOf + u'「' + codeCap +
                                     QStringLiteral("」後半部に数字以外の文字が含まれております。") + u'\r' + u'「' +
                                     breedCap + QStringLiteral("」セルでEnterキーを押してみて下さい。"));
         }
@@ -232,27 +305,41 @@ std::optional<MasterError> validateMaster(CellTable& master, const ColumnDefs& c
         if (parent.isEmpty())
             continue;
         if (!parent.contains(pairMark))
-            return rowError(7, r, parentCol, n + rowOf + u'「' + parentCap + QStringLiteral("」が異常です。"));
+            return rowError(7, r, parentCol, n() + rowOf + u'「' + parentCap + QStringLiteral("」が異常です。"));
         if (sibling.isEmpty())
             return rowError(8, r, siblingCol,
-                            n + rowOf + u'「' + siblingCap + QStringLiteral("」が空白です。") +
+                            n() + rowOf + u'「' + siblingCap + QStringLiteral("」が空白です。") +
                                 QStringLiteral("コードを書いて下さい（例：1R-1）"));
         if (!sibling.contains(QStringLiteral("R-")))
             return rowError(9, r, siblingCol,
-                            n + rowOf + u'「' + siblingCap + QStringLiteral("」に「R-」が見つかりません。") +
+                            n() + rowOf + u'「' + siblingCap + QStringLiteral("」に「R-」が見つかりません。") +
                                 QStringLiteral("コードを書き直して下さい（例：1R-1）"));
         if (strict) {
             if (!nonZeroNumber(QStringView(sibling).left(sibling.indexOf(u'R'))))
                 return rowError(10, r, siblingCol,
-                                n + rowOf + u'「' + siblingCap +
+                                n() + rowOf + u'「' + siblingCap +
                                     QStringLiteral("」前半部に数字以外の文字が含まれております。"));
             if (!nonZeroNumber(QStringView(sibling).mid(sibling.lastIndexOf(u'R') + 1)))
                 return rowError(11, r, siblingCol,
-                                n + rowOf + u'「' + siblingCap +
+                                n() + rowOf + u'「' + siblingCap +
                                     QStringLiteral("」後半部に数字以外の文字が含まれております。"));
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<MasterError> validateMaster(CellTable& master, const ColumnDefs& columns,
+                                          const ColumnPositions& positions, const CodeClass& cls,
+                                          const QString& optionFlags, bool strict)
+{
+    const std::optional<MasterError> error = firstError(master, columns, positions, cls, strict);
+    // The display order goes into every row the check went through: up to the row of an error.
+    const int order = positions.wnrb();
+    if (order > 0 && flagAt(optionFlags, kOrderFlag) == u'0')
+        master.writeRowNumbers(order, error ? error->row : master.rows() - 1);
+    return error;
 }
 
 std::optional<PairCodeError> checkPairCodes(const CellTable& master, const ColumnDefs& columns,
@@ -264,35 +351,38 @@ std::optional<PairCodeError> checkPairCodes(const CellTable& master, const Colum
     const int parentCol = positions.wpco();
     const int sex = positions.wsex();
     const QString unknown = QStringLiteral("」はペアリングに登録されておりません。");
+    // The first later row with the same own pair code and the same sex.
+    const QList<int> nextSameSex = nextRowWithSameKey<TwoCells>(master.rows(), [&](int r, TwoCells& key) {
+        key = {cellView(master, r, own), cellView(master, r, sex)};
+        return !key.first.isEmpty();
+    });
 
     for (int r = 1; r < master.rows(); ++r) {
         const QString ownCode = master.cell(r, own);
         if (ownCode.isEmpty())
             continue;
-        const QString n = QString::number(r);
+        const auto n = [r] { return QString::number(r); }; // only for a message
         if (!pairCodes.contains(ownCode))
-            return PairCodeError{r, own, n + QStringLiteral("行目の「") + captionOf(columns, own) + unknown};
+            return PairCodeError{r, own, n() + QStringLiteral("行目の「") + captionOf(columns, own) + unknown};
         const QString parent = master.cell(r, parentCol);
         if (!parent.isEmpty() && !pairCodes.contains(parent))
             return PairCodeError{r, parentCol,
-                                 n + QStringLiteral("行目の「") + captionOf(columns, parentCol) + unknown};
-        for (int later = r + 1; later < master.rows(); ++later) {
-            if (master.cell(later, own) == ownCode && master.cell(later, sex) == master.cell(r, sex))
-                return PairCodeError{r, own,
-                                     n + QStringLiteral("行目と") + QString::number(later) +
-                                         QStringLiteral("行目の「") + captionOf(columns, own) +
-                                         QStringLiteral("」が重複しています。") + u'\r' +
-                                         QStringLiteral("同時に性別が正しいかも確認下さい。")};
-        }
+                                 n() + QStringLiteral("行目の「") + captionOf(columns, parentCol) + unknown};
+        if (const int later = nextSameSex[r]; later > 0)
+            return PairCodeError{r, own,
+                                 n() + QStringLiteral("行目と") + QString::number(later) + QStringLiteral("行目の「") +
+                                     captionOf(columns, own) + QStringLiteral("」が重複しています。") + u'\r' +
+                                     QStringLiteral("同時に性別が正しいかも確認下さい。")};
     }
     return std::nullopt;
 }
 
 QString codeCheckPassedMessage(const CellTable& master, const ColumnDefs& columns, const ColumnPositions& positions)
 {
-    // The own pair code is named by its header cell as shown, the parent pair code by its caption.
-    return u'「' + master.cell(0, positions.wmco()) + QStringLiteral("」と「") + captionOf(columns, positions.wpco()) +
-           QStringLiteral("」は正常でした。");
+    Q_UNUSED(master);
+    // By the captions: the header cells carry blanks that centre them.
+    return u'「' + captionOf(columns, positions.wmco()) + QStringLiteral("」と「") +
+           captionOf(columns, positions.wpco()) + QStringLiteral("」は正常でした。");
 }
 
 QString nothingToCheckMessage()

@@ -11,12 +11,21 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <functional>
+
 namespace {
 
 void inform(const QString& text)
 {
     msg::showMessage(text, msg::Information, msg::Ok, msg::DefOk);
 }
+
+// Runs a step on every way out of a scope.
+struct AtExit
+{
+    std::function<void()> run;
+    ~AtExit() { run(); }
+};
 
 } // namespace
 
@@ -72,6 +81,15 @@ void TForm1::makeCodeForRow(int row)
 
 bool TForm1::validateMaster(bool strict)
 {
+    // The messages name rows by their own numbers: every row is shown while they are up, and the
+    // specific rows are hidden again afterwards.
+    const bool hidden = specificRowsHidden();
+    if (hidden)
+        hideSpecificRows(false);
+    const AtExit rehide{[this, hidden] {
+        if (hidden)
+            applyHiding(false);
+    }};
     const std::optional<codes::MasterError> error = codes::validateMaster(
         master, columns, positions, codes::CodeClass{midClassCode(), masterFnum}, pet.optionFlags, strict);
     if (!error)
@@ -99,6 +117,13 @@ void TForm1::showErrorCell(int column, int row)
 
 void TForm1::CodeCheckClick()
 {
+    const bool hidden = specificRowsHidden(); // as in validateMaster
+    if (hidden)
+        hideSpecificRows(false);
+    const AtExit rehide{[this, hidden] {
+        if (hidden)
+            applyHiding(false);
+    }};
     if (countMaxMline(master, positions.wcod()) == 0) {
         inform(codes::nothingToCheckMessage());
         return;

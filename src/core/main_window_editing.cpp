@@ -30,6 +30,25 @@ QString maxRowsMessage()
     return QStringLiteral("最大行に達しました。これ以上行を増やせません。");
 }
 
+QString unsavableTextMessage()
+{
+    return QStringLiteral("保存できない文字が含まれているため貼り付けできません。");
+}
+
+// Steps taken at a click or a confirmed cell; one that finds the master as the last step left it is
+// not kept, or an Undo would seem to do nothing.
+bool isPlainStep(const QString& reason)
+{
+    return reason == QStringLiteral("E") || reason == QStringLiteral("S");
+}
+
+bool sameMaster(const UndoSnapshot& a, const UndoSnapshot& b)
+{
+    return a.columnCount == b.columnCount && a.rows == b.rows && a.columns == b.columns &&
+           a.initialRowNumbers == b.initialRowNumbers && a.bigClassIndex == b.bigClassIndex &&
+           a.midClassIndex == b.midClassIndex && a.smallClassIndex == b.smallClassIndex;
+}
+
 } // namespace
 
 void TForm1::createEditCommands()
@@ -118,6 +137,14 @@ void TForm1::connectGridEvents()
     ExtGrid1->OnSetEditText = [this](int, int, const QString&) {
         m_cellEdited = true;
         markChanged();
+    };
+    ExtGrid1->OnKeyPress = [](QString& key) {
+        // As with a paste: look-alikes become their CP932 forms, and what no file can hold is refused.
+        key = cp932::toEncodable(key);
+        if (!cp932::canEncode(key)) {
+            key.clear();
+            msg::showMessage(unsavableTextMessage(), msg::Warning, msg::Ok, msg::DefOk);
+        }
     };
     ExtGrid1->OnKeyUp = [this](QKeyEvent* e) {
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !MovingStop)
@@ -231,13 +258,17 @@ UndoSnapshot TForm1::takeSnapshot(const QString& reason) const
     s.bigName = pet.bigClassName;
     s.midName = pet.midClassName;
     s.smallName = sub.smallClassName;
+    s.initialRowNumbers = initialRowNumbers;
     return s;
 }
 
 void TForm1::recordUndo(const QString& reason)
 {
     undo.setLimit(pet.undoLimit);
-    undo.record(takeSnapshot(reason));
+    UndoSnapshot snapshot = takeSnapshot(reason);
+    if (isPlainStep(reason) && undo.current() && sameMaster(*undo.current(), snapshot))
+        return;
+    undo.record(snapshot);
     updateUndoCommands();
 }
 
@@ -265,6 +296,7 @@ void TForm1::restoreSnapshot(const UndoSnapshot& s)
     if (!s.pairDataVersion.isEmpty())
         setFlag(min.minFlags, flag_pos::pairDataLevel, s.pairDataVersion[0]);
     pet.rowColors = s.rowColors;
+    initialRowNumbers = s.initialRowNumbers; // ties of the next sort go by the order of this step
     stColLine = -1;
     enColLine = -1;
     clearSortMarks();
@@ -455,6 +487,7 @@ void TForm1::Cut1Click()
     maxMline = countMaxMline(master, positions.wcod());
     setMaxPanel();
     markChanged();
+    recordUndo(QStringLiteral("E")); // the result is a step of its own: one Undo takes back one command
 }
 
 void TForm1::DeleteLineClick()
@@ -475,8 +508,7 @@ void TForm1::Past1Click()
     const QRect sel = ExtGrid1->gridSelection();
     QString text = cp932::toEncodable(QApplication::clipboard()->text());
     if (!cp932::canEncode(text)) {
-        msg::showMessage(QStringLiteral("保存できない文字が含まれているため貼り付けできません。"), msg::Warning, msg::Ok,
-                         msg::DefOk);
+        msg::showMessage(unsavableTextMessage(), msg::Warning, msg::Ok, msg::DefOk);
         return;
     }
     const bool ours = !text.isEmpty() && text == m_lastCopyText;
@@ -493,6 +525,7 @@ void TForm1::Past1Click()
     }
     recordUndo(QStringLiteral("E"));
     const int row = qMax(1, ExtGrid1->row());
+    int leftOut = 0; // pasted lines beyond the row limit
 
     // A short text from elsewhere (or a piece of one cell) goes in at the caret.
     const bool singleText = !text.contains(u'\t') && master_editing::clipboardLines(text).size() <= 1;
@@ -509,22 +542,27 @@ void TForm1::Past1Click()
         if (!text.endsWith(u'\n') && !text.endsWith(u'\r'))
             text += QStringLiteral("\r\n");
         const QStringList lines = master_editing::clipboardLines(text);
-        if (wholeRows && !canAddRows(int(lines.size())))
-            return;
-        int r = wholeRows ? row : sel.top();
-        for (const QString& line : lines) {
-            if (wholeRows)
-                master.insertRowsAt(r, 1);
-            if (r >= master.rows())
-                break;
-            const QStringList cells = line.split(u'\t');
-            for (int i = 0; i < cells.size(); ++i) {
-                const int c = sel.left() + i;
+        // The table grows to take the lines, up to the row limit; the rest is said below.
+        const int top = wholeRows ? row : sel.top();
+        const int room = wholeRows ? kMaxMasterRows - (master.rows() - 1) : kMaxMasterRows - top + 1;
+        const int fitting = qBound(0, room, int(lines.size()));
+        leftOut = int(lines.size()) - fitting;
+        if (wholeRows && fitting > 0) {
+            master.insertRowsAt(top, fitting);
+        } else if (top + fitting > master.rows()) {
+            const int first = master.rows();
+            master.setRowCount(top + fitting);
+            for (int r = first; r < master.rows(); ++r)
+                master.setCell(r, 0, QString::number(r));
+        }
+        for (int i = 0; i < fitting; ++i) {
+            const QStringList cells = lines[i].split(u'\t');
+            for (int k = 0; k < cells.size(); ++k) {
+                const int c = sel.left() + k;
                 if (c >= master.columns())
                     break;
-                master.setCell(r, c, cells[i]);
+                master.setCell(top + i, c, cells[k]);
             }
-            ++r;
         }
         if (wholeRows)
             master.renumber();
@@ -533,6 +571,11 @@ void TForm1::Past1Click()
     maxMline = countMaxMline(master, positions.wcod());
     setMaxPanel();
     markChanged();
+    recordUndo(QStringLiteral("E"));
+    if (leftOut > 0)
+        msg::showMessage(QStringLiteral("最大行に達しました。") + QString::number(leftOut) +
+                             QStringLiteral("行は貼り付けできませんでした。"),
+                         msg::Warning, msg::Ok, msg::DefOk);
 }
 
 void TForm1::InsertLineClick()
@@ -546,6 +589,7 @@ void TForm1::InsertLineClick()
     maxMline = countMaxMline(master, positions.wcod());
     setMaxPanel();
     markChanged();
+    recordUndo(QStringLiteral("E"));
 }
 
 void TForm1::afterColumnChange()

@@ -101,6 +101,10 @@ void TForm1::sortMaster(int column, bool descending, bool starting)
     options.descending = descending;
     options.kind = sorting::keyKindFor(positions, column);
     options.foldFullWidth = flagAt(pet.optionFlags, kFullWidthFlag) == u'1';
+    // The start-up order puts every row back where it was stored; a command keeps the empty rows
+    // below the animals, so that a sort does not push the last animal down.
+    options.emptyRowsLast = !starting;
+    options.orderColumn = positions.wnrb();
     const sorting::SortResult result = sorting::sortTable(master, options, initialRowNumbers);
     if (hidden)
         hideSpecificRows(true);

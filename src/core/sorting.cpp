@@ -33,6 +33,15 @@ int compareRowNumbers(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseSensitive);
 }
 
+// No cell filled from column 1 on, the display order aside.
+bool isEmptyRow(const QStringList& row, int orderColumn)
+{
+    for (qsizetype c = 1; c < row.size(); ++c)
+        if (c != orderColumn && !row[c].isEmpty())
+            return false;
+    return true;
+}
+
 } // namespace
 
 KeyKind keyKindFor(const ColumnPositions& positions, int column)
@@ -106,9 +115,16 @@ SortResult sortTable(CellTable& table, const SortOptions& options, QStringList& 
         initial[r] = known ? initialNumbers[r - 1] : cells[r].value(0);
 
     const QString prefix = options.kind == KeyKind::Code ? codePrefix(table, options.column) : QString();
-    QList<Item> items(rows - 1);
-    for (int r = 1; r < rows; ++r)
-        items[r - 1] = Item{keyOf(cells[r].value(options.column), options.kind, options.foldFullWidth, prefix), r};
+    QList<Item> items;
+    QList<Item> emptyRows;
+    items.reserve(rows - 1);
+    for (int r = 1; r < rows; ++r) {
+        const Item item{keyOf(cells[r].value(options.column), options.kind, options.foldFullWidth, prefix), r};
+        if (options.emptyRowsLast && isEmptyRow(cells[r], options.orderColumn))
+            emptyRows.append(item);
+        else
+            items.append(item);
+    }
 
     const KeyKind kind = options.kind;
     if (options.descending)
@@ -130,6 +146,8 @@ SortResult sortTable(CellTable& table, const SortOptions& options, QStringList& 
             quickSort(items, start, end - 1, byInitial);
         start = end;
     }
+
+    items.append(emptyRows);
 
     QList<QStringList> sorted;
     sorted.reserve(rows);
@@ -155,8 +173,7 @@ void writeDisplayOrder(CellTable& table, int column)
 {
     if (column < 1 || column >= table.columns())
         return;
-    for (int r = 1; r < table.rows(); ++r)
-        table.setCell(r, column, QString::number(r));
+    table.writeRowNumbers(column, table.rows() - 1);
 }
 
 } // namespace sorting

@@ -80,6 +80,10 @@ struct SortOptions
     bool descending = false;
     KeyKind kind = KeyKind::Text;
     bool foldFullWidth = false; // full-width letters and digits compare as their half-width forms
+    // Rows with no cell filled stay below the others in their own order, whatever the direction; the
+    // display-order column (orderColumn) does not count as filled, the program writes it itself.
+    bool emptyRowsLast = false;
+    int orderColumn = -1;
 };
 
 struct SortResult

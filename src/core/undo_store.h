@@ -34,6 +34,8 @@ struct UndoSnapshot
     std::array<int, 17> rowColors{};
     // The class the rows belong to: they are only ever shown (and so saved) in that class.
     QString bigName, midName, smallName;
+    // The rows' numbers before the first sort (empty before it): ties of a later sort go by them.
+    QStringList initialRowNumbers;
 };
 
 // The undo store: a list of snapshots with a current position. Recording drops the redo branch and the

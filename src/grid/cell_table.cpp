@@ -1,5 +1,21 @@
 #include "grid/cell_table.h"
 
+namespace {
+
+// True when text is the decimal form of n (n >= 0), checked without making that text.
+bool isNumberText(const QString& text, int n)
+{
+    char16_t digits[12];
+    int start = 12;
+    do {
+        digits[--start] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    return QStringView(digits + start, 12 - start) == text;
+}
+
+} // namespace
+
 CellTable::CellTable(QObject* parent) : QAbstractTableModel(parent) {}
 
 int CellTable::rowCount(const QModelIndex& parent) const
@@ -182,4 +198,24 @@ void CellTable::renumber()
         m_rows[r][0] = QString::number(r);
     if (m_rows.size() > 1)
         emit dataChanged(index(1, 0), index(int(m_rows.size()) - 1, 0), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void CellTable::writeRowNumbers(int column, int lastRow)
+{
+    if (column < 0 || column >= m_columns)
+        return;
+    lastRow = qMin(lastRow, int(m_rows.size()) - 1);
+    int first = -1;
+    int last = -1;
+    for (int r = 1; r <= lastRow; ++r) {
+        // Most rows already hold their number (the order was written at the last save).
+        if (isNumberText(m_rows.at(r).at(column), r))
+            continue;
+        m_rows[r][column] = QString::number(r);
+        if (first < 0)
+            first = r;
+        last = r;
+    }
+    if (first > 0)
+        emit dataChanged(index(first, column), index(last, column), {Qt::DisplayRole, Qt::EditRole});
 }

@@ -58,6 +58,8 @@ public:
     // Empties every cell of rows 1 and below and writes the row numbers into column 0.
     void clearData();
     void renumber();
+    // Writes 1, 2, 3 ... into column of rows 1 to lastRow; the views hear of it once.
+    void writeRowNumbers(int column, int lastRow);
 
 private:
     QList<QStringList> m_rows;

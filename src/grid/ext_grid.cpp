@@ -1049,9 +1049,19 @@ void TExtGrid::mousePressEvent(QMouseEvent* event)
     const int r = index.isValid() ? index.row() + 1 : -1;
     if (OnMouseDown && OnMouseDown(event, c, r))
         return;
-    // A right click keeps the current cell and selection (pop-up menus work on them).
+    // A pop-up menu works on the clicked cell: it becomes the current one. A selection it lies in stays,
+    // for the commands that work on the selection.
     if (event->button() == Qt::RightButton) {
         event->accept();
+        if (!index.isValid() || index == currentIndex())
+            return;
+        if (!m_preedit.isEmpty())
+            QGuiApplication::inputMethod()->commit();
+        if (!askSelect(c, r))
+            return;
+        selectionModel()->setCurrentIndex(index, selectionModel()->isSelected(index)
+                                                     ? QItemSelectionModel::NoUpdate
+                                                     : QItemSelectionModel::ClearAndSelect);
         return;
     }
     if (!m_preedit.isEmpty())

@@ -296,13 +296,71 @@ private slots:
 
         messages.answers = answers;
         form.CodeCheck->trigger();
-        texts.replaceInStrings(u"%header"_s, form.master.cell(0, kOwn));
+        texts.replaceInStrings(u"%header"_s, u"自ﾍﾟｱｺｰﾄﾞ"_s); // the caption, not the centred header cell
         QCOMPARE(messages.texts(), texts);
         for (const msg::Message& m : messages.messages)
             QCOMPARE(m.kind, int(msg::Information));
         const QPoint current(form.ExtGrid1->col(), form.ExtGrid1->row());
         QCOMPARE(current, selected.isNull() ? QPoint(1, 5) : selected);
 
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
+    // While specific rows are hidden the visible rows are renumbered; a check names the rows by their
+    // own numbers, so every row is shown while its message is up, and hidden again afterwards.
+    void checksShowEveryRowWhileTheirMessageIsUp_data()
+    {
+        QTest::addColumn<bool>("codeCheck");
+        QTest::newRow("validation before a save") << false;
+        QTest::newRow("code check") << true;
+    }
+    void checksShowEveryRowWhileTheirMessageIsUp()
+    {
+        QFETCH(bool, codeCheck);
+        CodeRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        startForm(form);
+        form.master.setCell(1, 22, u"山田様"_s); // sold: hidden
+        form.master.setCell(3, kCode, u"BB1-03"_s);
+        setFlag(form.pet.optionFlags, 14, u'1');
+        form.hideSpecificRows(true);
+        QVERIFY(form.ExtGrid1->isRowHidden(0));
+        QCOMPARE(form.master.cell(3, 0), u"2"_s);
+
+        // What the grid shows while the message is up.
+        struct Probe final : msg::MessageHandler
+        {
+            TForm1* form = nullptr;
+            QStringList texts;
+            QList<bool> firstRowHidden;
+            QStringList numberOfRow3;
+            int show(const msg::Message& m) override
+            {
+                texts.append(m.text);
+                firstRowHidden.append(form->ExtGrid1->isRowHidden(0));
+                numberOfRow3.append(form->master.cell(3, 0));
+                return msg::ResultOk;
+            }
+        } probe;
+        probe.form = &form;
+        msg::MessageHandler* previous = msg::installHandler(&probe);
+        if (codeCheck)
+            form.CodeCheck->trigger();
+        else
+            form.FileSave->trigger();
+        msg::installHandler(previous);
+
+        QCOMPARE(probe.texts, QStringList{u"3行目の「個体コード」数字部先頭がゼロとなっております。\r"
+                                          u"先頭にゼロは使わないで下さい。"_s});
+        QCOMPARE(probe.firstRowHidden, QList<bool>{false});
+        QCOMPARE(probe.numberOfRow3, QStringList{u"3"_s});
+        // Hidden again, with the error row selected.
+        QVERIFY(form.ExtGrid1->isRowHidden(0));
+        QCOMPARE(form.master.cell(3, 0), u"2"_s);
+        QCOMPARE(form.ExtGrid1->row(), 3);
+        QCOMPARE(form.ExtGrid1->col(), kCode);
         form.save1On = 0;
         QVERIFY(form.close());
     }

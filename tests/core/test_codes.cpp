@@ -300,6 +300,27 @@ private slots:
         QTest::newRow("E5 checks rows without breed name")
             << Rows{ok1, {{}, u"BB1-1"_s, {}, {}, {}, {}}} << false << 5 << 1 << 2 << wcod
             << QStringLiteral("1と2行目の個体コードが重複しております。");
+        // The nearest later row decides between a doubled sibling code and a doubled code.
+        QTest::newRow("E4 before a later E5")
+            << Rows{{s, u"BB1-1"_s, u"BBP1-1"_s, u"1R-1"_s, {}, {}},
+                    {s, u"BB1-2"_s, {}, {}, {}, {}},
+                    {s, u"BB1-3"_s, u"BBP1-1"_s, u"1R-1"_s, {}, {}},
+                    {s, u"bb1-1"_s, {}, {}, {}, {}}}
+            << false << 4 << 1 << 3 << wfco << QStringLiteral("1行と3行の兄弟ｺｰﾄﾞが重複しています。");
+        QTest::newRow("E5 before a later E4")
+            << Rows{{s, u"BB1-1"_s, u"BBP1-1"_s, u"1R-1"_s, {}, {}},
+                    {s, u"BB1-1"_s, {}, {}, {}, {}},
+                    {s, u"BB1-3"_s, u"BBP1-1"_s, u"1R-1"_s, {}, {}}}
+            << false << 5 << 1 << 2 << wcod << QStringLiteral("1と2行目の個体コードが重複しております。");
+        QTest::newRow("E4 before E5 in the same later row")
+            << Rows{{s, u"BB1-1"_s, u"BBP1-1"_s, u"1R-1"_s, {}, {}}, {s, u"BB1-1"_s, u"BBP1-1"_s, u"1R-1"_s, {}, {}}}
+            << false << 4 << 1 << 2 << wfco << QStringLiteral("1行と2行の兄弟ｺｰﾄﾞが重複しています。");
+        QTest::newRow("a doubled code is found at its first row")
+            << Rows{ok1,
+                    {s, u"BB1-7"_s, {}, {}, {}, {}},
+                    {s, u"BB1-7"_s, {}, {}, {}, {}},
+                    {s, u"BB1-7"_s, {}, {}, {}, {}}}
+            << false << 5 << 2 << 3 << wcod << QStringLiteral("2と3行目の個体コードが重複しております。");
         QTest::newRow("E6 letters in the serial")
             << Rows{ok1, {s, u"BB1-2a"_s, {}, {}, {}, {}}} << true << 6 << 2 << 0 << wcod
             << QStringLiteral("2行目の「個体コード」後半部に数字以外の文字が含ま"
@@ -434,6 +455,14 @@ private slots:
         QTest::newRow("own pair code looked up exactly")
             << Rows{{s, u"BB1-1"_s, {}, {}, u"bbp1-1"_s, male}} << 1 << wmco
             << QStringLiteral("1行目の「自ﾍﾟｱｺｰﾄﾞ」はペアリングに登録されておりません。");
+        QTest::newRow("the nearest row of the same sex is named")
+            << Rows{{s, u"BB1-1"_s, {}, {}, u"BBP1-1"_s, female},
+                    {s, u"BB1-2"_s, {}, {}, u"BBP1-1"_s, male},
+                    {s, u"BB1-3"_s, {}, {}, u"BBP1-2"_s, female},
+                    {s, u"BB1-4"_s, {}, {}, u"BBP1-1"_s, male},
+                    {s, u"BB1-5"_s, {}, {}, u"BBP1-1"_s, female}}
+            << 1 << wmco
+            << QStringLiteral("1行目と5行目の「自ﾍﾟｱｺｰﾄﾞ」が重複しています。\r同時に性別が正しいかも確認下さい。");
         QTest::newRow("two of the same sex in one pair")
             << Rows{{s, u"BB1-1"_s, {}, {}, u"BBP1-1"_s, female},
                     {s, u"BB1-2"_s, {}, {}, u"BBP1-2"_s, male},
@@ -458,12 +487,13 @@ private slots:
         QCOMPARE(e->message, message);
     }
 
-    void passedMessageNamesTheHeaderCell()
+    // The header cell carries blanks that centre the caption; the message names the caption itself.
+    void passedMessageNamesTheCaptions()
     {
         Master m(Rows{});
-        m.table.setCell(0, m.positions.wmco(), QStringLiteral("  自ﾍﾟｱｺｰﾄﾞ"));
+        m.table.setCell(0, m.positions.wmco(), QStringLiteral("     自ﾍﾟｱｺｰﾄﾞ"));
         QCOMPARE(codes::codeCheckPassedMessage(m.table, m.columns, m.positions),
-                 QStringLiteral("「  自ﾍﾟｱｺｰﾄﾞ」と「親ﾍﾟｱｺｰﾄﾞ」は正常でした。"));
+                 QStringLiteral("「自ﾍﾟｱｺｰﾄﾞ」と「親ﾍﾟｱｺｰﾄﾞ」は正常でした。"));
         QCOMPARE(codes::nothingToCheckMessage(), QStringLiteral("チェックするデータが有りません。"));
     }
 

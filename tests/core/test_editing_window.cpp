@@ -99,6 +99,155 @@ private slots:
         QVERIFY(o.messages.texts().last().contains(QStringLiteral("保存できない文字")));
     }
 
+    // Pasted lines that reach past the last row make the table grow, up to the row limit; what is
+    // still left over is said with its count.
+    void largePastesGrowTheTable_data()
+    {
+        QTest::addColumn<int>("dataRows");   // rows of the table before the paste
+        QTest::addColumn<bool>("wholeRows"); // a whole-row copy of this table, else text from elsewhere
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("atRow");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("leftOut"); // 0: no message
+        QTest::newRow("cells at the last row") << 6 << false << 40 << 6 << 45 << 0;
+        QTest::newRow("cells up to the limit") << 9990 << false << 15 << 9990 << 9999 << 5;
+        QTest::newRow("whole rows up to the limit") << 9996 << true << 5 << 1 << 9999 << 2;
+    }
+    void largePastesGrowTheTable()
+    {
+        QFETCH(int, dataRows);
+        QFETCH(bool, wholeRows);
+        QFETCH(int, lines);
+        QFETCH(int, atRow);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, leftOut);
+        Open o;
+        TForm1& f = o.form;
+        f.master.setRowCount(dataRows + 1);
+        f.master.renumber();
+        if (wholeRows) {
+            // Rows copied from the table itself (from row 4 on), then pasted back at the top.
+            for (int i = 1; i <= lines; ++i)
+                f.master.setCell(3 + i, 1, QStringLiteral("行%1").arg(i));
+            f.ExtGrid1->setGridSelection(QRect(1, 4, f.master.columns() - 1, lines));
+            f.Copy1Click();
+        } else {
+            QString text;
+            for (int i = 1; i <= lines; ++i)
+                text += QStringLiteral("行%1\tメモ%1\r\n").arg(i);
+            QApplication::clipboard()->setText(text);
+        }
+        f.ExtGrid1->setCurrentCell(1, atRow);
+        f.ExtGrid1->setGridSelection(QRect(1, atRow, 1, 1));
+        f.Past1Click();
+
+        QCOMPARE(f.master.rows() - 1, rowsAfter);
+        const int arrived = lines - leftOut;
+        QCOMPARE(f.master.cell(atRow, 1), QStringLiteral("行1"));
+        QCOMPARE(f.master.cell(atRow + arrived - 1, 1), QStringLiteral("行%1").arg(arrived));
+        if (wholeRows)
+            QCOMPARE(f.master.cell(atRow + arrived, 2), QStringLiteral("BB1-1")); // the rows below moved down
+        else
+            QCOMPARE(f.master.cell(atRow + arrived - 1, 2), QStringLiteral("メモ%1").arg(arrived));
+        QCOMPARE(f.master.cell(f.master.rows() - 1, 0), QString::number(f.master.rows() - 1));
+        if (leftOut == 0) {
+            QCOMPARE(o.messages.texts(), QStringList());
+        } else {
+            QCOMPARE(o.messages.texts(),
+                     QStringList{QStringLiteral("最大行に達しました。%1行は貼り付けできませんでした。").arg(leftOut)});
+            QCOMPARE(o.messages.messages.last().kind, int(msg::Warning));
+        }
+    }
+
+    // Each row command is one step back, also when the same command follows itself.
+    void everyRowCommandIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("delete line") << QStringLiteral("delete");
+        QTest::newRow("cut whole rows") << QStringLiteral("cut");
+        QTest::newRow("insert line") << QStringLiteral("insert");
+        QTest::newRow("paste whole rows") << QStringLiteral("paste");
+    }
+    void everyRowCommandIsOneUndoStep()
+    {
+        QFETCH(QString, command);
+        Open o;
+        TForm1& f = o.form;
+        auto codes = [&f] {
+            QStringList l;
+            for (int r = 1; r <= 4; ++r)
+                l.append(f.master.cell(r, 2));
+            return l;
+        };
+        if (command == QStringLiteral("paste")) {
+            f.ExtGrid1->setGridSelection(QRect(1, 3, f.master.columns() - 1, 1));
+            f.Copy1Click();
+        }
+        const QStringList start = codes();
+        auto run = [&] {
+            f.ExtGrid1->setCurrentCell(1, 1);
+            f.ExtGrid1->setGridSelection(QRect(1, 1, 1, 1));
+            if (command == QStringLiteral("delete")) {
+                f.DeleteLineClick();
+            } else if (command == QStringLiteral("cut")) {
+                f.ExtGrid1->setGridSelection(QRect(1, 1, f.master.columns() - 1, 1));
+                f.Cut1Click();
+            } else if (command == QStringLiteral("insert")) {
+                f.InsertLineClick();
+            } else {
+                f.Past1Click();
+            }
+        };
+        run();
+        const QStringList afterFirst = codes();
+        QVERIFY(afterFirst != start);
+        run();
+        const QStringList afterSecond = codes();
+        QVERIFY(afterSecond != afterFirst);
+
+        f.Undo1Click();
+        QCOMPARE(codes(), afterFirst);
+        f.Undo1Click();
+        QCOMPARE(codes(), start);
+        f.Redo1Click();
+        QCOMPARE(codes(), afterFirst);
+        f.Redo1Click();
+        QCOMPARE(codes(), afterSecond);
+        QVERIFY(!f.Redo1->isEnabled());
+    }
+
+    // A character the files cannot hold is refused with the paste's message; look-alikes of CP932
+    // characters become those characters, as when pasting.
+    void typedCharactersThatCannotBeSaved_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("emoji") << QStringLiteral("鳥😀") << QStringLiteral("鳥") << true;
+        QTest::newRow("wave dash") << QStringLiteral("1\u301C2") << QStringLiteral("1～2") << false;
+        QTest::newRow("plain") << QStringLiteral("白") << QStringLiteral("白") << false;
+    }
+    void typedCharactersThatCannotBeSaved()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, cell);
+        QFETCH(bool, refused);
+        Open o;
+        TForm1& f = o.form;
+        const int remarks = f.positions.wbik();
+        f.ExtGrid1->setFocus();
+        f.ExtGrid1->setCurrentCell(remarks, 2);
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QApplication::sendEvent(f.ExtGrid1, &commit);
+        QCOMPARE(f.master.cell(2, remarks), cell);
+        if (refused)
+            QCOMPARE(o.messages.texts(),
+                     QStringList{QStringLiteral("保存できない文字が含まれているため貼り付けできません。")});
+        else
+            QCOMPARE(o.messages.texts(), QStringList());
+    }
+
     void cutOfWholeRowsMovesTheRestUp()
     {
         Open o;
@@ -236,7 +385,8 @@ private slots:
 
         f.ExtGrid1->setCurrentCell(12, 1);
         f.ContCopy->trigger();
-        QCOMPARE(f.statusPanel()->text(), QStringLiteral("現在のセルを下方へ連続複写します。↓キーを押して下さい。　中止：[F12]"));
+        QCOMPARE(f.statusPanel()->text(),
+                 QStringLiteral("現在のセルを下方へ連続複写します。↓キーを押して下さい。　中止：[F12]"));
         QTest::keyClick(f.ExtGrid1, Qt::Key_Down);
         QTest::keyClick(f.ExtGrid1, Qt::Key_Down);
         QCOMPARE(f.master.cell(2, 12), QStringLiteral("A"));

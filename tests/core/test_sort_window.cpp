@@ -132,16 +132,76 @@ private slots:
 
         f.ExtGrid1->setCurrentCell(kCode, 1); // BB1-10
         f.popupItems[13]->trigger();          // 昇順ソート of the pop-up menu
-        // Empty codes count as 0 and keep their own order.
-        QCOMPARE(o.codes(), (QStringList{{}, {}, {}, u"BB1-1"_s, u"BB1-2"_s, u"BB1-10"_s}));
+        // Rows with nothing filled in stay below the animals.
+        QCOMPARE(o.codes(), (QStringList{u"BB1-1"_s, u"BB1-2"_s, u"BB1-10"_s, {}, {}, {}}));
         QVERIFY(f.UpSort->isChecked());
         QVERIFY(!f.DownSort->isChecked());
         QVERIFY(f.popupItems[13]->isChecked());
         QVERIFY(!f.popupItems[14]->isChecked());
-        QCOMPARE(f.ExtGrid1->row(), 6);
-        QCOMPARE(f.master.cell(6, 0), u"6"_s);
+        QCOMPARE(f.ExtGrid1->row(), 3);
+        QCOMPARE(f.master.cell(3, 0), u"3"_s);
         // The start-up order is still the one ties go back to.
-        QCOMPARE(f.initialRowNumbers, (QStringList{u"4"_s, u"5"_s, u"6"_s, u"1"_s, u"2"_s, u"3"_s}));
+        QCOMPARE(f.initialRowNumbers, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
+    }
+
+    // Rows with no cell filled (the display order aside) stay below the animals in both directions,
+    // an animal without a cell in the sort column included; a save then keeps the last row in place.
+    void emptyRowsStayBelow_data()
+    {
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("ascending") << false << QStringList{u"BB1-3"_s, u"BB1-2"_s, u"BB1-1"_s, {}, {}, {}};
+        QTest::newRow("descending") << true << QStringList{u"BB1-1"_s, u"BB1-2"_s, u"BB1-3"_s, {}, {}, {}};
+    }
+    void emptyRowsStayBelow()
+    {
+        QFETCH(bool, descending);
+        QFETCH(QStringList, codes);
+        Open o({{u"BB1-1"_s, u"1"_s, u"茶"_s}, {u"BB1-2"_s, u"2"_s, u"白"_s}, {u"BB1-3"_s, u"3"_s, {}}});
+        TForm1& f = *o.form;
+        f.ExtGrid1->setCurrentCell(kColour, 1);
+        (descending ? f.DownSort : f.UpSort)->trigger();
+        QCOMPARE(o.codes(), codes);
+        o.messages.answers = {msg::ResultOk};
+        f.FileSaveClick();
+        QCOMPARE(f.maxMline, 3);
+        const QStringList saved = text_file::readLines(o.fx.root(u"鳥類/フィンチ/十姉妹.csv"_s)).lines;
+        QVERIFY(saved.value(3).contains(codes[2]));
+    }
+
+    // Undo brings back the rows and the order ties go back to: a later sort orders its ties as the
+    // rows were first shown, not by the sort that was undone.
+    void sortAfterUndoOrdersTiesByTheFirstOrder()
+    {
+        Open o(threeInOrder());
+        TForm1& f = *o.form;
+        f.ExtGrid1->setCurrentCell(kCode, 1);
+        f.DownSort->trigger();
+        QCOMPARE(o.codes().mid(0, 3), (QStringList{u"BB1-10"_s, u"BB1-2"_s, u"BB1-1"_s}));
+        f.Undo1Click();
+        QCOMPARE(o.codes().mid(0, 3), (QStringList{u"BB1-1"_s, u"BB1-2"_s, u"BB1-10"_s}));
+        f.ExtGrid1->setCurrentCell(1, 1); // every breed name is the same: all ties
+        f.UpSort->trigger();
+        QStringList animals = o.codes();
+        animals.removeAll(QString());
+        QCOMPARE(animals, (QStringList{u"BB1-1"_s, u"BB1-2"_s, u"BB1-10"_s}));
+    }
+
+    // A right click moves the current cell before the pop-up menu works on it.
+    void popupSortSortsTheClickedColumn()
+    {
+        Open o({{u"BB1-1"_s, u"1"_s, u"茶"_s}, {u"BB1-2"_s, u"2"_s, u"白"_s}, {u"BB1-3"_s, u"3"_s, u"赤"_s}});
+        TForm1& f = *o.form;
+        f.ExtGrid1->setCurrentCell(kCode, 1);
+        const QRect cell = f.ExtGrid1->cellRect(kColour, 2);
+        QVERIFY(cell.isValid());
+        const QPoint at = f.ExtGrid1->viewport()->mapFrom(f.ExtGrid1, cell.center());
+        QTest::mousePress(f.ExtGrid1->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(f.ExtGrid1->viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(f.ExtGrid1->col(), kColour);
+        QCOMPARE(f.ExtGrid1->row(), 2);
+        f.popupItems[14]->trigger(); // 降順ソート: 赤, 茶, 白
+        QCOMPARE(o.codes().mid(0, 3), (QStringList{u"BB1-3"_s, u"BB1-1"_s, u"BB1-2"_s}));
     }
 
     void fullWidthSwitch()
@@ -155,13 +215,13 @@ private slots:
         QCOMPARE(flagAt(f.pet.optionFlags, 23), u'1');
         QVERIFY(!f.SortKindCheck->isChecked());
         f.UpSort->trigger();
-        QCOMPARE(o.codes().mid(3), (QStringList{u"BB1-3"_s, u"BB1-1"_s, u"BB1-2"_s}));
+        QCOMPARE(o.codes().mid(0, 3), (QStringList{u"BB1-3"_s, u"BB1-1"_s, u"BB1-2"_s}));
 
         f.SortKindCheck->trigger();
         QCOMPARE(flagAt(f.pet.optionFlags, 23), u'0');
         QVERIFY(f.SortKindCheck->isChecked());
         f.UpSort->trigger();
-        QCOMPARE(o.codes().mid(3), (QStringList{u"BB1-3"_s, u"BB1-2"_s, u"BB1-1"_s}));
+        QCOMPARE(o.codes().mid(0, 3), (QStringList{u"BB1-3"_s, u"BB1-2"_s, u"BB1-1"_s}));
     }
 
     void hiddenRowsAreSortedToo()

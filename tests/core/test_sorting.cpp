@@ -134,6 +134,45 @@ private slots:
         QCOMPARE(initial, expected);
     }
 
+    // Rows with nothing filled in but the display order stay below the others in both directions, in
+    // their own order; an empty cell of a filled row sorts as usual.
+    void emptyRowsStayBelow_data()
+    {
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<KeyKind>("kind");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QStringList>("expected"); // column 2 afterwards
+        QTest::newRow("text ascending") << 1 << KeyKind::Text << false << QStringList{u"c"_s, u"a"_s, u"b"_s, {}, {}};
+        QTest::newRow("text descending") << 1 << KeyKind::Text << true << QStringList{u"b"_s, u"a"_s, u"c"_s, {}, {}};
+        QTest::newRow("codes ascending") << 1 << KeyKind::Code << false << QStringList{u"c"_s, u"a"_s, u"b"_s, {}, {}};
+        QTest::newRow("display order ascending")
+            << 3 << KeyKind::Integer << false << QStringList{u"a"_s, u"b"_s, u"c"_s, {}, {}};
+        QTest::newRow("display order descending")
+            << 3 << KeyKind::Integer << true << QStringList{u"c"_s, u"b"_s, u"a"_s, {}, {}};
+    }
+    void emptyRowsStayBelow()
+    {
+        QFETCH(int, sortColumn);
+        QFETCH(KeyKind, kind);
+        QFETCH(bool, descending);
+        QFETCH(QStringList, expected);
+        // sorted column, a name, the display order
+        CellTable t;
+        fill(t, {{{}, {}, u"1"_s},
+                 {u"BA1-1"_s, u"a"_s, u"2"_s},
+                 {{}, {}, {}},
+                 {u"BA1-2"_s, u"b"_s, u"4"_s},
+                 {{}, u"c"_s, u"5"_s}});
+        QStringList initial;
+        sorting::SortOptions options{sortColumn, descending, kind, false};
+        options.emptyRowsLast = true;
+        options.orderColumn = 3;
+        sorting::sortTable(t, options, initial);
+        QCOMPARE(column(t, 2), expected);
+        QCOMPARE(column(t, 3).mid(3), (QStringList{u"1"_s, {}})); // the empty rows in their own order
+        QCOMPARE(initial.mid(3), (QStringList{u"1"_s, u"3"_s}));
+    }
+
     void quickSortOrders_data()
     {
         QTest::addColumn<QList<int>>("values");
