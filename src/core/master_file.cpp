@@ -354,9 +354,12 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
     const int code = pos.wcod();
     int width = columnCount;
     int i = 0;
+    bool firstLineJoined = false; // the first line holds a line end whose LF was lost, or more than captions
     text_file::forEachLine(bytes, [&](QByteArrayView raw) {
         QStringList cells = line_codec::splitCells(cp932::decode(raw));
         const int filled = filledWidth(cells);
+        if (i == 0)
+            firstLineJoined = raw.contains('\r') || filled > columnCount;
         if (filled > widthLimit) {
             reason = tooManyCells(i + 1, cells.size(), widthLimit);
             result.errorLine = i + 1;
@@ -394,6 +397,12 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
         ++i;
         return true;
     });
+    // A master whose line ends were lost is one line, its rows strung after the captions: narrow enough
+    // for a table when it held few rows, but showing it would put those rows under the captions.
+    if (reason.isEmpty() && i == 1 && firstLineJoined) {
+        reason = QStringLiteral("改行が失われ、全体が1行になっています。");
+        result.errorLine = 1;
+    }
     if (!reason.isEmpty())
         return unreadable(reason);
     result.extraColumns = width - columnCount;

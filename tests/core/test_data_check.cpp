@@ -40,7 +40,7 @@ private slots:
             << QString();
         QTest::newRow("master whose line ends were lost")
             << QStringLiteral("master.csv") << sjis(QStringLiteral(" No,a,b,\r1,x,y,\r")) << QList<int>{1}
-            << QStringLiteral("改行が失われ、全体が1行になっています。");
+            << QStringLiteral("個体マスターファイル（%1）が読み込めません。\r改行が失われ、全体が1行になっています。");
         QTest::newRow("master with NUL bytes in a line")
             << QStringLiteral("master.csv") << QByteArray(" No,a,b,\r\n1,x,y,\r\n") + QByteArray(4, '\0') + "\r\n"
             << QList<int>{3} << QStringLiteral("NULバイトが有ります（書き込みの途中で止まったファイルです）。");

@@ -335,23 +335,30 @@ private slots:
 
     void unreadableMasterIsNeverSavedOver_data()
     {
-        QTest::addColumn<bool>("oneLine");
-        QTest::newRow("a folder under its name") << false;
+        QTest::addColumn<QByteArray>("bytes"); // empty: a folder under its name
+        QTest::newRow("a folder under its name") << QByteArray();
         // 1 MB whose line ends were lost: wider than any table, so not a master the program can show.
-        QTest::newRow("one line of 1 MB") << true;
+        QByteArray wide;
+        for (int r = 1; wide.size() < 1024 * 1024; ++r)
+            wide += QByteArray::number(r) + ",BB1-" + QByteArray::number(r) + ",\r";
+        QTest::newRow("one line of 1 MB") << wide;
+        // The line ends of a master of one animal lost: narrow enough for a table, still not a master.
+        const QByteArray captions =
+            readBytes(test_support::fixturePath(QStringLiteral("root_finch/鳥類/フィンチ/十姉妹.csv")))
+                .split('\r')
+                .first();
+        QTest::newRow("one line of one animal") << captions + sjis(QStringLiteral("\r1,十姉妹,BB1-1,オス,\r"));
     }
 
     void unreadableMasterIsNeverSavedOver()
     {
-        QFETCH(bool, oneLine);
+        QFETCH(QByteArray, bytes);
+        const bool oneLine = !bytes.isEmpty();
         FinchRoot fx;
         // Something that exists under the master's name but cannot be read as a master.
         const QString path = fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv"));
         QVERIFY(QFile::remove(path));
-        QByteArray bytes;
         if (oneLine) {
-            for (int r = 1; bytes.size() < 1024 * 1024; ++r)
-                bytes += QByteArray::number(r) + ",BB1-" + QByteArray::number(r) + ",\r";
             QVERIFY(test_support::writeBytes(path, bytes));
         } else {
             QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
