@@ -119,6 +119,9 @@ KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, b
     } else if (!kind.markedOrFound) {
         pet.midClassIndex = 0;
         kind.selected = 0;
+        // A name the file no longer lists: the first mid class is shown, and it is the one opened.
+        if (markOpen && !kind.midClassList.isEmpty())
+            pet.midClassName = kind.midNames.first();
     } else if (markOpen) {
         kind.selected = qBound(0, pet.midClassIndex, int(kind.midNames.size()) - 1);
     }
@@ -192,9 +195,12 @@ SmallClassChoice chooseSmallClass(const ClassIndex& index, const QString& name, 
     choice.name = name;
     if (index.count == 0)
         return choice;
-    int position = int(index.names.indexOf(name));
+    // Two lines may carry one name: the stored position tells which of them.
+    const bool storedInList = storedPosition >= 0 && storedPosition < index.names.size();
+    int position =
+        storedInList && index.names[storedPosition] == name ? storedPosition : int(index.names.indexOf(name));
     if (name.isEmpty() || position < 0)
-        position = storedPosition >= 0 && storedPosition < index.names.size() ? storedPosition : 0;
+        position = storedInList ? storedPosition : 0;
     choice.position = position;
     choice.name = index.names[position];
     if (position < index.fNos.size())

@@ -39,9 +39,9 @@ struct KindData
 };
 
 // Reads the kind file of pet.bigClassName. With markOpen (the main window at start-up) the line of
-// pet.midClassName is marked with "#"; otherwise the marked line gives the open mid class and
-// pet.midClassIndex. Missing folders <root>/<big> and <root>/<big>/未登録 are created as needed, unless
-// createFolders is false (tools that only look).
+// pet.midClassName is marked with "#" (a name it does not list becomes the first mid class's); otherwise the marked
+// line gives the open mid class and pet.midClassIndex. Missing folders <root>/<big> and <root>/<big>/未登録 are created
+// as needed, unless createFolders is false (tools that only look).
 KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, bool createFolders = true);
 
 // Writes kind.kindList back with pet.midClassName marked. Returns the message to show, empty on success;

@@ -427,6 +427,18 @@ void TForm1::formActivate()
         }
     }
 
+    // Sibling codes of older versions ("1-1") become "1R-1". They come again with every load, so this is
+    // no edit of its own: the codes are saved with the class's next save, and undo starts from them.
+    if (positions.wfco() > 0) {
+        for (int r = 1; r < master.rows(); ++r) {
+            QString code = master.cell(r, positions.wfco());
+            if (code.contains(u'-') && !code.contains(u'R')) {
+                code.replace(QStringLiteral("-"), QStringLiteral("R-"));
+                master.setCell(r, positions.wfco(), code);
+            }
+        }
+    }
+
     pet.dataVersion = kRunningVersion;
     undo.clear();
     undo.setLimit(pet.undoLimit);
@@ -455,18 +467,6 @@ void TForm1::formActivate()
 
     startViewOptions(); // table style, pop-up items, hidden rows
     m_dirPath = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
-
-    // Sibling codes of older versions ("1-1") become "1R-1".
-    if (positions.wfco() > 0) {
-        for (int r = 1; r < master.rows(); ++r) {
-            QString code = master.cell(r, positions.wfco());
-            if (code.contains(u'-') && !code.contains(u'R')) {
-                code.replace(QStringLiteral("-"), QStringLiteral("R-"));
-                master.setCell(r, positions.wfco(), code);
-                save1On = 1;
-            }
-        }
-    }
 
     mStart = false;
     m_activating = false;
@@ -579,7 +579,8 @@ void TForm1::takeLoadedMaster(const MasterLoad& load)
     appendExtraColumns(columns, load.extraColumns);
     positions = findColumnPositions(columns);
     familyflg = positions.wfco() > 0;
-    save1On = qMax(save1On, 1);
+    // The cells come again with every load: the columns are written with the class's next save (master and
+    // column file together), but opening the class is no edit.
     msg::showMessage(QStringLiteral("個体マスターに列の設定より多くの列があったため、列を追加しました。"),
                      msg::Information, msg::Ok, msg::DefOk);
 }
@@ -696,7 +697,16 @@ double TForm1::screenDpi() const
 
 void TForm1::fillClassBoxes()
 {
+    const QString storedMid = pet.midClassName;
     kindData = ReadKindData(m_paths.dataRoot, pet, true);
+    if (pet.midClassName != storedMid) {
+        // The stored mid class is gone from the list: the paths stored with it name its files, not those
+        // of the mid class that opens instead.
+        pet.classIndexPath.clear();
+        if (!pet.masterPath.isEmpty())
+            pet.masterPath = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' +
+                             pet.smallClassName + QStringLiteral(".csv");
+    }
     if (!kindData.error.isEmpty())
         msg::showMessage(kindData.error, msg::Information, msg::Ok, msg::DefOk);
     if (kindData.lineCount > 0) {

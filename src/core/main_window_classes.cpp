@@ -198,14 +198,22 @@ void TForm1::reopenClass(ClassBox box)
     }
 
     sub.pairColumnFilePath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + QStringLiteral("/pColumList.ini");
+    pet.classIndexPath = classIndexPathFor(root, pet);
+    const ClassIndex index = readClassIndex(pet.classIndexPath, sub.smallClassIndex);
+    if (index.count > 0) {
+        // The name decides, then a position within the list, else the first: the box, the settings and
+        // files opened and the file number of the pairing files all name the same small class.
+        const SmallClassChoice choice = chooseSmallClass(index, sub.smallClassName, sub.smallClassIndex);
+        sub.smallClassIndex = choice.position;
+        sub.smallClassName = choice.name;
+        masterFnum = choice.fNo;
+    }
     sub.columnFilePath = smallColumnFile();
     showInfoMessages(readMinCom(root, pet, sub, min));
     if (flagAt(min.minFlags, flag_pos::pairDataLevel) < u'3')
         msg::showMessage(QStringLiteral("データ変換のためペアリング記録を行って下さい。"), msg::Information, msg::Ok,
                          msg::DefOk);
 
-    pet.classIndexPath = classIndexPathFor(root, pet);
-    const ClassIndex index = readClassIndex(pet.classIndexPath, sub.smallClassIndex);
     fNoList = index.fNos;
     {
         const QSignalBlocker block(TitleComboBox);
@@ -227,18 +235,11 @@ void TForm1::reopenClass(ClassBox box)
             msg::Information, msg::Ok, msg::DefOk);
         return;
     }
-    sub.smallClassIndex = qBound(0, sub.smallClassIndex, int(index.names.size()) - 1);
-    masterFnum = index.masterFnum;
     {
         const QSignalBlocker block(TitleComboBox);
         TitleComboBox->setCurrentIndex(sub.smallClassIndex);
     }
-    if (sub.smallClassName.isEmpty() || box != ClassBox::Small)
-        sub.smallClassName = index.names[sub.smallClassIndex];
     pet.smallClassName = sub.smallClassName;
-    // The small class's own settings, now that its name is known.
-    sub.columnFilePath = smallColumnFile();
-    showInfoMessages(readMinCom(root, pet, sub, min));
     loadOpenSmallClass();
     MovingStop = false;
 }

@@ -86,6 +86,23 @@ private slots:
         QCOMPARE(kind.selected, 1);
     }
 
+    void startUpOpensTheShownMidClassWhenTheNameIsGone()
+    {
+        QTemporaryDir dir;
+        const QString path = writeKind(
+            dir, QStringLiteral("Bird.Text"),
+            {QStringLiteral("1,保留,BC,,"), QStringLiteral("2,インコ,BA,済,"), QStringLiteral("3,フィンチ,BB,済,")});
+        PetComSettings pet;
+        pet.midClassName = QStringLiteral("消えた中分類");
+        pet.midClassIndex = 1;
+        KindData kind = ReadKindData(dir.path(), pet, true);
+        QCOMPARE(kind.selected, 0);
+        QCOMPARE(pet.midClassIndex, 0);
+        QCOMPARE(pet.midClassName, QStringLiteral("インコ"));
+        QCOMPARE(writeKindFile(dir.path(), pet, kind), QString());
+        QCOMPARE(readBytes(path), sjis(QStringLiteral("1,保留,BC,,\r\n#2,インコ,BA,済,\r\n3,フィンチ,BB,済,\r\n")));
+    }
+
     void changedBigClassFindsTheMarkedLine()
     {
         QTemporaryDir dir;
@@ -257,6 +274,17 @@ private slots:
         QCOMPARE(choice.position, position);
         QCOMPARE(choice.name, chosen);
         QCOMPARE(choice.fNo, fNo);
+    }
+
+    void sameNameTwiceKeepsTheStoredLine()
+    {
+        ClassIndex index;
+        index.names = {QStringLiteral("十姉妹"), QStringLiteral("文鳥"), QStringLiteral("文鳥")};
+        index.fNos = {QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("8")};
+        index.count = 3;
+        const SmallClassChoice choice = chooseSmallClass(index, QStringLiteral("文鳥"), 2);
+        QCOMPARE(choice.position, 2);
+        QCOMPARE(choice.fNo, QStringLiteral("8"));
     }
 
     void emptyClassIndexKeepsTheSmallClass()

@@ -236,6 +236,89 @@ private slots:
         QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/消えた種類"))));
     }
 
+    // A class change to a mid class whose stored small class is gone: box, name and file number all
+    // come from one line of the class index.
+    void smallClassAtAClassChangeComesFromOneLine_data()
+    {
+        QTest::addColumn<int>("storedPosition");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("fNo");
+        QTest::newRow("stale position and name") << 5 << QStringLiteral("消えた種類") << 0 << QStringLiteral("4");
+        QTest::newRow("stale position, name listed") << 0 << QStringLiteral("オカメ") << 1 << QStringLiteral("6");
+    }
+
+    void smallClassAtAClassChangeComesFromOneLine()
+    {
+        QFETCH(int, storedPosition);
+        QFETCH(QString, storedName);
+        QFETCH(int, position);
+        QFETCH(QString, fNo);
+        FinchRoot fx;
+        QVERIFY(QDir().mkpath(fx.root(QStringLiteral("鳥類/インコ"))));
+        QVERIFY(writeBytes(fx.root(QStringLiteral("鳥類/インコ/インコ.idx")),
+                           sjis(QStringLiteral(" No,         種 別, 分類ｺｰﾄﾞ, 年月日, 行数, fNo,\r\n"
+                                               "  1,セキセイ,BA1,2024.01.01,済,4,\r\n"
+                                               "  2,オカメ,BA2,2024.01.02,済,6,\r\n"))));
+        PetComSettings pet;
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        pet.midClassName = QStringLiteral("インコ");
+        SubComSettings sub;
+        readSubCom(fx.paths.dataRoot, pet, sub);
+        sub.smallClassIndex = storedPosition;
+        sub.smallClassName = storedName;
+        writeSubCom(fx.paths.dataRoot, pet, sub);
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        choose(form.midClassComboBox, 0);
+        const QString name = position == 0 ? QStringLiteral("セキセイ") : QStringLiteral("オカメ");
+        QCOMPARE(form.TitleComboBox->currentIndex(), position);
+        QCOMPARE(form.masterFnum, fNo);
+        QCOMPARE(form.sub.smallClassIndex, position);
+        QCOMPARE(form.sub.smallClassName, name);
+        QCOMPARE(form.pet.smallClassName, name);
+        QCOMPARE(form.currentMasterPath(), fx.root(QStringLiteral("鳥類/インコ/") + name + QStringLiteral(".csv")));
+        QVERIFY(form.close());
+        QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/インコ/消えた種類"))));
+    }
+
+    // A mid class name the kind file no longer lists: the class that opens is the one the box shows.
+    void midClassNotInTheKindFileOpensTheShownOne()
+    {
+        FinchRoot fx;
+        QVERIFY(QDir().mkpath(fx.root(QStringLiteral("鳥類/インコ"))));
+        QVERIFY(writeBytes(fx.root(QStringLiteral("鳥類/インコ/インコ.idx")),
+                           sjis(QStringLiteral(" No,         種 別, 分類ｺｰﾄﾞ, 年月日, 行数, fNo,\r\n"
+                                               "  1,セキセイ,BA1,2024.01.01,済,4,\r\n"))));
+        PetComSettings pet;
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        pet.midClassName = QStringLiteral("消えた中分類");
+        pet.midClassIndex = 1;
+        pet.masterPath = fx.root(QStringLiteral("鳥類/消えた中分類/十姉妹.csv"));
+        pet.classIndexPath = fx.root(QStringLiteral("鳥類/消えた中分類/消えた中分類.idx"));
+        writePetCom(fx.paths.dataRoot, pet);
+        msg::ScriptedMessageHandler messages;
+        {
+            TForm1 form(fx.paths);
+            form.show();
+            QTRY_VERIFY(!form.mStart);
+            QCOMPARE(form.midClassComboBox->currentIndex(), 0);
+            QCOMPARE(form.pet.midClassName, form.midClassComboBox->currentText());
+            QCOMPARE(form.pet.midClassIndex, 0);
+            QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("セキセイ"));
+            QCOMPARE(form.masterFnum, QStringLiteral("4"));
+            QCOMPARE(form.currentMasterPath(), fx.root(QStringLiteral("鳥類/インコ/セキセイ.csv")));
+            QVERIFY(form.close());
+        }
+        QVERIFY(!QFileInfo::exists(fx.root(QStringLiteral("鳥類/消えた中分類"))));
+        QVERIFY(QFile::exists(fx.root(QStringLiteral("鳥類/インコ/subCom.ini"))));
+        QVERIFY(readBytes(fx.root(QStringLiteral("PetKind/Bird.Text"))).startsWith(sjis(QStringLiteral("#1,インコ,"))));
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        QCOMPARE(pet.midClassName, QStringLiteral("インコ"));
+    }
+
     void smallClassColumnFileWithoutSubCom_data()
     {
         QTest::addColumn<QByteArray>("subCom"); // empty: no subCom.ini

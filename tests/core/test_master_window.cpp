@@ -249,8 +249,7 @@ private slots:
         QCOMPARE(form.columns.size(), 26);
         QCOMPARE(form.master.columns(), 26);
         QCOMPARE(form.master.cell(1, 25), QStringLiteral("1")); // the last cell is still there
-        QCOMPARE(form.save1On, 1);
-        form.save1On = 0;
+        QCOMPARE(form.save1On, 0);                              // no edit: the columns go with the next save
         QVERIFY(form.close());
     }
 

@@ -56,6 +56,27 @@ struct TwoClasses
         QVERIFY(text_file::writeLines(bMaster, {line_codec::joinCells(captions), line_codec::joinCells(row)}));
     }
 
+    // Files that the next load adjusts: old sibling codes ("1-1"), or a column file that lost one column
+    // while the master still has its cells.
+    void adjustAtLoad(const QString& adjustment)
+    {
+        if (adjustment == QStringLiteral("midColumns")) {
+            ColumnDefs cols = buildDefaultColumns(96);
+            cols[1].caption = QStringLiteral("名前");
+            QCOMPARE(writeColumnFile(fx.root(QStringLiteral("鳥類/フィンチ/columList.ini")), cols, 279), QString());
+        } else if (adjustment == QStringLiteral("siblingCodes")) {
+            QByteArray master = readBytes(jMaster);
+            QVERIFY(master.contains(",1R-1,"));
+            master.replace(",1R-1,", ",1-1,");
+            QVERIFY(writeBytes(jMaster, master));
+        } else if (adjustment == QStringLiteral("extraCells")) {
+            ColumnDefs cols = buildDefaultColumns(96);
+            cols.removeAt(20);
+            QDir().mkpath(QFileInfo(jColumns).absolutePath());
+            QCOMPARE(writeColumnFile(jColumns, cols, 279), QString());
+        }
+    }
+
     QList<QByteArray> bytes() const
     {
         return {readBytes(jMaster), readBytes(jColumns), readBytes(bMaster), readBytes(bColumns)};
@@ -397,16 +418,18 @@ private slots:
 
     void openingAndClosingWithoutAnEditNeverAsks_data()
     {
-        QTest::addColumn<bool>("eraChanged");
-        QTest::newRow("era box changed, not saved") << true;
-        QTest::newRow("mid class column file") << false;
+        QTest::addColumn<QString>("adjustment");
+        QTest::newRow("era box changed, not saved") << QStringLiteral("era");
+        QTest::newRow("mid class column file") << QStringLiteral("midColumns");
+        QTest::newRow("old sibling codes") << QStringLiteral("siblingCodes");
+        QTest::newRow("cells beyond the columns") << QStringLiteral("extraCells");
     }
 
     void openingAndClosingWithoutAnEditNeverAsks()
     {
-        QFETCH(bool, eraChanged);
+        QFETCH(QString, adjustment);
         TwoClasses t;
-        if (eraChanged) {
+        if (adjustment == QStringLiteral("era")) {
             msg::ScriptedMessageHandler messages;
             TForm1 form(t.fx.paths);
             form.show();
@@ -416,9 +439,7 @@ private slots:
             QVERIFY(form.close());
             QVERIFY(asked(messages));
         } else {
-            ColumnDefs cols = buildDefaultColumns(96);
-            cols[1].caption = QStringLiteral("名前");
-            QCOMPARE(writeColumnFile(t.fx.root(QStringLiteral("鳥類/フィンチ/columList.ini")), cols, 279), QString());
+            t.adjustAtLoad(adjustment);
         }
         const QList<QByteArray> before = t.bytes();
         for (int run = 0; run < 2; ++run) {
@@ -433,6 +454,38 @@ private slots:
             QVERIFY(!asked(messages));
         }
         QCOMPARE(t.bytes(), before);
+    }
+
+    // What a load adjusts is no edit, but the next real save keeps it: master and column file together.
+    void loadAdjustmentsGoWithTheNextSave_data()
+    {
+        QTest::addColumn<QString>("adjustment");
+        QTest::newRow("old sibling codes") << QStringLiteral("siblingCodes");
+        QTest::newRow("cells beyond the columns") << QStringLiteral("extraCells");
+    }
+
+    void loadAdjustmentsGoWithTheNextSave()
+    {
+        QFETCH(QString, adjustment);
+        TwoClasses t;
+        t.adjustAtLoad(adjustment);
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(t.fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(form.save1On, 0);
+        form.master.setCell(2, 4, QStringLiteral("購入"));
+        form.ExtGrid1->FModified = true; // typed into the grid
+        messages.answers = {msg::ResultYes};
+        QVERIFY(form.close());
+        QVERIFY(asked(messages));
+        const QStringList rows = text_file::readLines(t.jMaster).lines;
+        QVERIFY(rows[1].contains(QStringLiteral(",BBP1-1,1R-1,")));
+        QVERIFY(rows[2].startsWith(QStringLiteral("2,十姉妹,BB1-2,メス,購入,")));
+        QCOMPARE(line_codec::splitCells(rows[1]).size(), 26);
+        const ColumnFileResult saved = readColumnFile(t.jColumns, QString(), 96);
+        QCOMPARE(saved.rc, 0);
+        QCOMPARE(saved.columns.size(), 26);
     }
 };
 
