@@ -194,9 +194,7 @@ void TForm1::startUp()
     undoIndex = 0;
 
     const QString root = m_paths.dataRoot;
-    const QString recovered = backup::recoverInterruptedRestore(root);
-    if (!recovered.isEmpty())
-        msg::showMessage(recovered, msg::Warning, msg::Ok, msg::DefOk);
+    recoverInterruptedRestore();
     QDir().mkpath(root);
 
     if (!file_utils::exists(m_paths.systemDir + QStringLiteral("/instDmy.txt")) &&
@@ -219,6 +217,7 @@ void TForm1::startUp()
         pet.backupFolder = m_paths.documentsDir + QStringLiteral("/PetKV7Backup");
         QDir().mkpath(pet.backupFolder);
     }
+    recoverInterruptedBackup();
 
     for (int i = 0; i < restoreActions.size() && i < int(pet.restoreCaptions.size()); ++i)
         restoreActions[i]->setText(pet.restoreCaptions[size_t(i)]);

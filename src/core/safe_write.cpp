@@ -1,8 +1,10 @@
 #include "core/safe_write.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +16,17 @@ namespace safe_write {
 namespace {
 
 Fault g_fault = Fault::None;
+std::function<int()> g_stepHook;
+
+// errno set and false when the test seam fails this step.
+bool stepAllowed()
+{
+    const int err = stepFault();
+    if (err == 0)
+        return true;
+    errno = err;
+    return false;
+}
 
 QString systemError(int err)
 {
@@ -31,6 +44,8 @@ bool writeAll(int fd, const char* data, qsizetype size)
         errno = ENOSPC;
         return false;
     }
+    if (!stepAllowed())
+        return false;
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(size));
         if (n < 0) {
@@ -51,7 +66,7 @@ Result writeVia(const QString& path, const std::function<bool(int fd, int& err)>
     const QByteArray dir = QFile::encodeName(info.absolutePath());
     QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                         QStringLiteral(".tmp-XXXXXX"));
-    const int fd = ::mkstemp(tmpl.data());
+    const int fd = stepAllowed() ? ::mkstemp(tmpl.data()) : -1;
     if (fd < 0)
         return failure(errno);
 
@@ -76,23 +91,27 @@ Result writeVia(const QString& path, const std::function<bool(int fd, int& err)>
         return abandon(err ? err : EIO);
     if (g_fault == Fault::Sync)
         return abandon(EIO);
-    if (::fsync(fd) != 0)
+    if (!stepAllowed() || ::fsync(fd) != 0)
         return abandon(errno);
     if (::close(fd) != 0) {
         const int e = errno;
         ::unlink(tmpl.constData());
         return failure(e);
     }
-    if (g_fault == Fault::Rename || ::rename(tmpl.constData(), target.constData()) != 0) {
+    if (g_fault == Fault::Rename || !stepAllowed() || ::rename(tmpl.constData(), target.constData()) != 0) {
         const int e = g_fault == Fault::Rename ? EACCES : errno;
         ::unlink(tmpl.constData());
         return failure(e);
     }
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    // Until the folder is synced the new name may not survive a power cut: that is a failed write too.
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return failure(errno);
+    const bool synced = stepAllowed() && ::fsync(dfd) == 0;
+    const int e = errno;
+    ::close(dfd);
+    if (!synced)
+        return failure(e);
     return {};
 }
 
@@ -138,6 +157,34 @@ Result copyFile(const QString& source, const QString& target)
 void setFault(Fault fault)
 {
     g_fault = fault;
+}
+
+void setStepHook(std::function<int()> hook)
+{
+    g_stepHook = std::move(hook);
+}
+
+int stepFault()
+{
+    return g_stepHook ? g_stepHook() : 0;
+}
+
+bool isTemporaryName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9]{6}$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+QStringList removeLeftovers(const QString& folder)
+{
+    QStringList failed;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (isTemporaryName(it.fileName()) && !QFile::remove(path))
+            failed.append(path);
+    }
+    return failed;
 }
 
 } // namespace safe_write

@@ -12,8 +12,10 @@ public:
     // Lock file named after the program's instance name, in the runtime folder (XDG_RUNTIME_DIR).
     static QString lockPath();
 
-    // Takes the lock; false when another running copy holds it.
+    // Takes the lock; false when another running copy holds it, or when the lock file cannot be made:
+    // then failure() says what failed.
     bool tryLock();
+    QString failure() const { return m_failure; }
 
     // True while a running copy holds the lock; looks only, never takes or clears it (for tools that
     // must not run beside the program).
@@ -21,4 +23,5 @@ public:
 
 private:
     std::unique_ptr<QLockFile> m_lock;
+    QString m_failure;
 };
