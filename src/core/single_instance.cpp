@@ -36,7 +36,7 @@ QString SingleInstance::lockPath()
 
 bool SingleInstance::tryLock()
 {
-    const QString path = lockPath();
+    const QString& path = m_path;
     m_failure.clear();
     m_lock = std::make_unique<QLockFile>(path);
     m_lock->setStaleLockTime(0); // a lock is stale only when its process is gone
