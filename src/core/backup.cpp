@@ -974,7 +974,7 @@ Outcome restore(const QString& dataRoot, const QString& backupFolder, int genera
 
     // The new data root is in place for good: what is left is cleaning up.
     if (!removeJournal(s.journal, error))
-        out.warnings.append(error);
+        out.warnings.append(s.journal + kDeleteFailed + u'\r' + error);
     if (!removeTree(s.old, error))
         out.warnings.append(s.old + kDeleteFailed + u'\r' + error);
     const QString oldProgram = file_utils::resolvePath(root + QStringLiteral("/KorvenaOld.exe"));

@@ -303,7 +303,7 @@ std::optional<Result> refuseWholeRootCommand(const QString& root, PetComSettings
     for (const QString& m : backup::recoverInterruptedRestore(root))
         notes += asLines(m);
     for (const QString& path : safe_write::removeLeftovers(root))
-        notes += asLines(path + QStringLiteral("の削除に失敗しました。"));
+        notes += asLines(path + QStringLiteral("の削除に失敗しました。次回に削除します。"));
     if (!rootExists(root)) {
         Result r = failure(missingRoot(root));
         r.err.prepend(notes);

@@ -124,7 +124,7 @@ void TForm1::recoverInterruptedBackup()
 {
     QStringList messages;
     for (const QString& path : safe_write::removeLeftovers(dataRoot()))
-        messages.append(path + QStringLiteral("の削除に失敗しました。"));
+        messages.append(path + QStringLiteral("の削除に失敗しました。次回に削除します。"));
     messages += backup::recoverInterruptedBackup(pet.backupFolder).messages;
     showAll(messages);
     pet.restoreCaptions = backup::captionsFor(pet.backupFolder, dataRoot(), pet.restoreCaptions);

@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QProcess>
 #include <QTest>
 
 #include <cerrno>
@@ -293,8 +292,23 @@ private slots:
         }
         QVERIFY(writeBytes(c.root + QStringLiteral("/鳥類/新しい.csv"), "made after the backups"));
         QVERIFY(writeBytes(c.root + QStringLiteral("/.stamp.txt.tmp-Xy12Zw"), "cut off"));
+        // Copies a tree with the files' modification times (the restore captions show them).
         auto copyAll = [](const QString& from, const QString& to) {
-            return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from + QStringLiteral("/."), to}) == 0;
+            QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString source = it.next();
+                const QString target = to + source.mid(from.size());
+                if (it.fileInfo().isDir()) {
+                    if (!QDir().mkpath(target))
+                        return false;
+                    continue;
+                }
+                QFile copy(target);
+                if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target) || !copy.open(QIODevice::ReadWrite) ||
+                    !copy.setFileTime(it.fileInfo().lastModified(), QFileDevice::FileModificationTime))
+                    return false;
+            }
+            return true;
         };
         QVERIFY(copyAll(work.path(), templ.path()));
 
@@ -322,11 +336,13 @@ private slots:
             return QDir(c.root).removeRecursively() && QDir(c.docs).removeRecursively() &&
                    copyAll(templ.path(), work.path());
         };
+        QString messages; // of the last command
         auto runCommand = [&](const QString& what) {
             const cli::Result r = what == QStringLiteral("backup") ? cli::backUp(c.root, c.docs, kBase.addDays(10))
                                                                    : cli::restore(c.root, c.docs, what.right(1).toInt());
             if (qEnvironmentVariableIsSet("KORVENA_TEST_TRACE"))
                 qDebug("%s: %d %s", qPrintable(what), r.status, qPrintable(r.err));
+            messages = r.err;
             return r.status == 0;
         };
         const QString next = command == QStringLiteral("backup") ? command : QStringLiteral("restore 0");
@@ -406,7 +422,11 @@ private slots:
                 break;
             }
             if (ok) {
-                // Success only when the work is done; leftovers may wait for the next run.
+                // Success only when the work is done; a leftover it could not delete is named, and waits
+                // for the next run.
+                if (fault != 0)
+                    QVERIFY2(messages.contains(QStringLiteral("の削除に失敗しました。次回に削除します。")),
+                             qPrintable(where + messages));
                 QCOMPARE(treeOf(c.root), done.root);
                 QCOMPARE(generationsOnly(treeOf(c.folder)), generationsOnly(done.folder));
                 if (!isBackup)
