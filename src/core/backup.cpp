@@ -491,9 +491,11 @@ QStringList removeBackupLeftovers(const QString& folder)
 {
     QStringList messages;
     const QString base = QStringLiteral("Korvening");
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        bool leftover = name.startsWith(base + QStringLiteral(".new")) || name.startsWith(base + QStringLiteral(".old")) ||
+        bool leftover = name.startsWith(base + QStringLiteral(".new")) ||
+                        name.startsWith(base + QStringLiteral(".old")) ||
                         (name.startsWith(u'.' + base) && safe_write::isTemporaryName(name));
         if (!leftover && name.endsWith(kMarkerSuffix) && name.startsWith(base))
             leftover = !QFileInfo(folder + u'/' + name.chopped(kMarkerSuffix.size())).isDir();
@@ -677,8 +679,8 @@ Recovery recoverInterruptedBackup(const QString& backupFolder)
         QString error;
         if (!runSteps(b, steps, nullptr, error) || !syncFolder(b, error) || !removeJournal(journal, error)) {
             r.clear = false;
-            r.messages.append(QStringLiteral("途中で終わったバックアップの世代の入れ替えを完了できません。") +
-                              u'\r' + error);
+            r.messages.append(QStringLiteral("途中で終わったバックアップの世代の入れ替えを完了できません。") + u'\r' +
+                              error);
             return r;
         }
         r.messages.append(QStringLiteral("バックアップが途中で終わっていたため、世代の入れ替えを完了しました。"));
@@ -727,8 +729,8 @@ QStringList recoverInterruptedRestore(const QString& dataRoot)
         return messages;
     // What a finished or abandoned restore left beside the data root.
     const QString prefix = info.fileName() + QStringLiteral(".restore-");
-    const QStringList names = QDir(parentDir).entryList({prefix + u'*', u'.' + prefix + u'*'},
-                                                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList names = QDir(parentDir).entryList(
+        {prefix + u'*', u'.' + prefix + u'*'}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         if (name.startsWith(u'.') && !safe_write::isTemporaryName(name))
             continue;
@@ -816,7 +818,8 @@ Outcome backUp(const QString& dataRoot, const QString& folder, PetComSettings& p
     move(QStringLiteral("Korvening.new"), nameOf(0));
 
     const QString journal = rotationJournal(b);
-    if (const auto written = safe_write::writeFile(journal, journalBytes(QStringLiteral("rotation"), stepFields(steps)));
+    if (const auto written =
+            safe_write::writeFile(journal, journalBytes(QStringLiteral("rotation"), stepFields(steps)));
         !written) {
         // A write can fail after its file is in place: the list must go before the copy it names.
         if (removeJournal(journal, ignored))

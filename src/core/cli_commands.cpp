@@ -341,8 +341,8 @@ Result backUp(const QString& root, const QString& documents, const QDateTime& no
     QString notes;
     if (auto refused = refuseWholeRootCommand(root, pet, notes))
         return *refused;
-    Result r = outcomeResult(backup::backUp(root, backupFolderOf(pet, documents), pet, now),
-                             QStringLiteral("完了しました。"));
+    Result r =
+        outcomeResult(backup::backUp(root, backupFolderOf(pet, documents), pet, now), QStringLiteral("完了しました。"));
     r.err.prepend(notes);
     if (r.status != 0)
         return r;

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 

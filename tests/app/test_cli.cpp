@@ -377,8 +377,9 @@ private slots:
         QVERIFY(loadPetCom(petComPath(root()), pet).error.isEmpty());
         QVERIFY(backup::fromDayNumber(pet.lastBackupTime) >= started);
         QVERIFY(backup::fromDayNumber(pet.lastBackupTime) <= QDateTime::currentDateTime());
-        QCOMPARE(pet.restoreCaptions[0],
-                 backup::restoreCaption(QFileInfo(backups + QStringLiteral("/Korvening/PetCom.ini")).lastModified(), 0));
+        QCOMPARE(
+            pet.restoreCaptions[0],
+            backup::restoreCaption(QFileInfo(backups + QStringLiteral("/Korvening/PetCom.ini")).lastModified(), 0));
         QCOMPARE(pet.restoreCaptions[1], QStringLiteral("復元無し"));
 
         // Another data root with the same backup folder.
@@ -388,7 +389,8 @@ private slots:
         r = run({QStringLiteral("--data-root"), other, QStringLiteral("restore"), QStringLiteral("0")}, false);
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err, backups + QStringLiteral("/Korveningは別のデータフォルダー（") +
-                            QFileInfo(root()).canonicalFilePath() + QStringLiteral("）のバックアップです。\nこのデータフォルダー（") +
+                            QFileInfo(root()).canonicalFilePath() +
+                            QStringLiteral("）のバックアップです。\nこのデータフォルダー（") +
                             QFileInfo(other).canonicalFilePath() +
                             QStringLiteral("）には復元できません。復元を中止します。\n"));
         QCOMPARE(snapshot(other), otherBefore);

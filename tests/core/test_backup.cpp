@@ -185,10 +185,10 @@ private slots:
         const QString other = s.dir.filePath(QStringLiteral("other"));
         writeRoot(other, 7);
         const Tree otherBefore = treeOf(other);
-        const QString refusal = s.gen(1) + QStringLiteral("は別のデータフォルダー（") + QFileInfo(s.root).canonicalFilePath() +
-                                QStringLiteral("）のバックアップです。\rこのデータフォルダー（") +
-                                QFileInfo(other).canonicalFilePath() +
-                                QStringLiteral("）には復元できません。復元を中止します。");
+        const QString refusal =
+            s.gen(1) + QStringLiteral("は別のデータフォルダー（") + QFileInfo(s.root).canonicalFilePath() +
+            QStringLiteral("）のバックアップです。\rこのデータフォルダー（") + QFileInfo(other).canonicalFilePath() +
+            QStringLiteral("）には復元できません。復元を中止します。");
         QCOMPARE(backup::planRestore(s.folder, 1, other).refusal, refusal);
         const backup::Outcome r = backup::restore(other, s.folder, 1, true);
         QVERIFY(!r.ok);
@@ -273,7 +273,10 @@ private slots:
         QFETCH(int, fault);
         // Five backups of a small data root, then a change that is not backed up yet. Each run starts from
         // a copy of it in the same place (the generations name the data root they were made from).
-        QTemporaryDir work, templ;
+        // In memory where the system has it: the loop syncs the disk a few thousand times.
+        const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/")
+                                                                                 : QDir::tempPath() + u'/';
+        QTemporaryDir work(base + QStringLiteral("korvena-XXXXXX")), templ(base + QStringLiteral("korvena-XXXXXX"));
         struct Copy
         {
             QString dir, root, docs, folder;
@@ -304,7 +307,8 @@ private slots:
                     continue;
                 }
                 QFile copy(target);
-                if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target) || !copy.open(QIODevice::ReadWrite) ||
+                if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target) ||
+                    !copy.open(QIODevice::ReadWrite) ||
                     !copy.setFileTime(it.fileInfo().lastModified(), QFileDevice::FileModificationTime))
                     return false;
             }
@@ -338,10 +342,9 @@ private slots:
         };
         QString messages; // of the last command
         auto runCommand = [&](const QString& what) {
-            const cli::Result r = what == QStringLiteral("backup") ? cli::backUp(c.root, c.docs, kBase.addDays(10))
-                                                                   : cli::restore(c.root, c.docs, what.right(1).toInt());
-            if (qEnvironmentVariableIsSet("KORVENA_TEST_TRACE"))
-                qDebug("%s: %d %s", qPrintable(what), r.status, qPrintable(r.err));
+            const cli::Result r = what == QStringLiteral("backup")
+                                      ? cli::backUp(c.root, c.docs, kBase.addDays(10))
+                                      : cli::restore(c.root, c.docs, what.right(1).toInt());
             messages = r.err;
             return r.status == 0;
         };
@@ -375,9 +378,9 @@ private slots:
         auto generationsOnly = [](Tree t) {
             for (auto it = t.begin(); it != t.end();) {
                 const QString top = it.key().section(u'/', 0, 0).remove(QStringLiteral(".dataroot"));
-                const bool generation = top == QStringLiteral("Korvening") ||
-                                        (top.size() == 10 && top.startsWith(QStringLiteral("Korvening")) &&
-                                         top.back().isDigit());
+                const bool generation =
+                    top == QStringLiteral("Korvening") ||
+                    (top.size() == 10 && top.startsWith(QStringLiteral("Korvening")) && top.back().isDigit());
                 it = generation ? std::next(it) : t.erase(it);
             }
             return t;
@@ -442,8 +445,6 @@ private slots:
             const bool asBefore = now == before;
             const bool asDone = now == done;
             const bool rotatedOnly = isBackup && now.root == before.root && now.folder == done.folder;
-            if (!(asBefore || asDone || rotatedOnly) && qEnvironmentVariableIsSet("KORVENA_TEST_TRACE"))
-                qDebug("%s", qPrintable(QStringList(now.folder.keys()).join(u' ')));
             QVERIFY2(asBefore || asDone || rotatedOnly, qPrintable(where));
             QCOMPARE(QDir(c.dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                      (QStringList{QStringLiteral("data"), QStringLiteral("docs")}));
@@ -454,19 +455,8 @@ private slots:
                 QVERIFY2(withoutSettings(after.root) == withoutSettings(doneNext.root) &&
                              withoutSettings(after.folder) == withoutSettings(doneNext.folder),
                          qPrintable(where));
-            else {
-                const State& want = asBefore ? beforeNext : doneNext;
-                if (!(after == want) && qEnvironmentVariableIsSet("KORVENA_TEST_TRACE")) {
-                    for (const Tree* t : {&after.root, &after.folder, &want.root, &want.folder})
-                        for (auto it = t->cbegin(); it != t->cend(); ++it)
-                            if ((t == &after.root && want.root.value(it.key()) != it.value()) ||
-                                (t == &after.folder && want.folder.value(it.key()) != it.value()) ||
-                                (t == &want.root && after.root.value(it.key()) != it.value()) ||
-                                (t == &want.folder && after.folder.value(it.key()) != it.value()))
-                                qDebug("differs: %s", qPrintable(it.key()));
-                }
-                QVERIFY2(after == want, qPrintable(where));
-            }
+            else
+                QVERIFY2(after == (asBefore ? beforeNext : doneNext), qPrintable(where));
         }
         QVERIFY(k > 20);
     }

@@ -173,12 +173,11 @@ private slots:
         messages.messages.clear();
         f.restoreActions[0]->trigger();
         const QString gen0 = other.paths.documentsDir + QStringLiteral("/PetKV7Backup/Korvening");
-        QCOMPARE(messages.texts(),
-                 QStringList{gen0 + QStringLiteral("は別のデータフォルダー（") +
-                             QFileInfo(o.fx.paths.dataRoot).canonicalFilePath() +
-                             QStringLiteral("）のバックアップです。\rこのデータフォルダー（") +
-                             QFileInfo(other.paths.dataRoot).canonicalFilePath() +
-                             QStringLiteral("）には復元できません。復元を中止します。")});
+        QCOMPARE(messages.texts(), QStringList{gen0 + QStringLiteral("は別のデータフォルダー（") +
+                                               QFileInfo(o.fx.paths.dataRoot).canonicalFilePath() +
+                                               QStringLiteral("）のバックアップです。\rこのデータフォルダー（") +
+                                               QFileInfo(other.paths.dataRoot).canonicalFilePath() +
+                                               QStringLiteral("）には復元できません。復元を中止します。")});
         QVERIFY(f.isVisible());
         QCOMPARE(readBytes(other.root(QStringLiteral("PetCom.ini"))), before);
         f.save1On = 0;
