@@ -274,8 +274,8 @@ private slots:
         // Five backups of a small data root, then a change that is not backed up yet. Each run starts from
         // a copy of it in the same place (the generations name the data root they were made from).
         // In memory where the system has it: the loop syncs the disk a few thousand times.
-        const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/")
-                                                                                 : QDir::tempPath() + u'/';
+        const QString base =
+            QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/") : QDir::tempPath() + u'/';
         QTemporaryDir work(base + QStringLiteral("korvena-XXXXXX")), templ(base + QStringLiteral("korvena-XXXXXX"));
         struct Copy
         {
