@@ -1,6 +1,7 @@
 // Times a backup and a restore of a data root of about 200 MB (small table and settings files, larger
 // pictures) against `cp -r` of the same folder followed by `sync`, and against the file-by-file safe
-// copy. A restore copies and then deletes the replaced data root, so it is compared with cp plus rm.
+// copy. A restore copies the data root with the generation over it and then deletes the replaced data
+// root, so it is compared with cp plus rm.
 // Run: build-release/bin/bench_backup [MB] [folder on the disk to measure]
 #include "core/backup.h"
 #include "core/file_utils.h"

@@ -53,9 +53,12 @@ int main(int argc, char* argv[])
 
     SingleInstance instance;
     if (!instance.tryLock()) {
-        msg::showMessage(QStringLiteral("コルベナは起動しています。"), msg::Custom, msg::Ok, msg::DefOk);
+        if (instance.failure().isEmpty())
+            msg::showMessage(QStringLiteral("コルベナは起動しています。"), msg::Custom, msg::Ok, msg::DefOk);
+        else
+            msg::showMessage(instance.failure(), msg::Warning, msg::Ok, msg::DefOk);
         msg::installHandler(nullptr);
-        return 0;
+        return instance.failure().isEmpty() ? 0 : 1;
     }
 
     const QString exeDir = QApplication::applicationDirPath();

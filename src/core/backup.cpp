@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -28,27 +29,34 @@ const QDate kDayZero(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
 const QString kNotSet = QStringLiteral("non");
 const QString kRenameFailedInBackup = QStringLiteral("の変更に失敗しました。バックアップ異常です。");
-const QString kRenameFailedInRestore = QStringLiteral("の変更に失敗しました。エクスプローラにて復元して下さい。");
 const QString kRestoreFailed = QStringLiteral("システム復元に失敗しました。");
-
-int g_failAfter = -1;
-
-// One counted step for the test seam; true when this one is to fail.
-bool seamFails()
-{
-    if (g_failAfter < 0)
-        return false;
-    if (g_failAfter == 0) {
-        g_failAfter = -1;
-        return true;
-    }
-    --g_failAfter;
-    return false;
-}
+const QString kDeleteFailed = QStringLiteral("の削除に失敗しました。次回に削除します。");
+const QString kNoRestore = QStringLiteral("復元無し");
+const QString kMarkerSuffix = QStringLiteral(".dataroot");
 
 QByteArray enc(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QString failureOf(const QString& path, int err)
+{
+    return path + QStringLiteral(": ") + systemError(err);
+}
+
+// errno set and false when the test seam fails this file-changing call.
+bool stepAllowed()
+{
+    const int err = safe_write::stepFault();
+    if (err == 0)
+        return true;
+    errno = err;
+    return false;
 }
 
 bool isInside(const QString& path, const QString& folder)
@@ -63,44 +71,88 @@ QString realFolder(const QString& path)
     return info.isDir() ? info.canonicalFilePath() : QString();
 }
 
+// True when something, even a dangling link, lies at path.
+bool present(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(enc(path).constData(), &st) == 0;
+}
+
 QString uniqueName(const QString& base)
 {
     QString name = base;
-    for (int i = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++i)
+    for (int i = 2; present(name); ++i)
         name = base + QString::number(i);
     return name;
 }
 
-// Renames a folder, never replacing what is at the new name. Only forward steps count for the test
-// seam: the steps that put things back must not be made to fail by it.
-bool renameFolder(const QString& from, const QString& to, bool counted)
+// Renames, never replacing what is at the new name.
+bool renameEntry(const QString& from, const QString& to, QString& error)
 {
-    if (counted && seamFails())
-        return false;
     const QByteArray a = enc(from), b = enc(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A filesystem without the no-replace flag: look first.
-    struct stat st = {};
-    if (::lstat(b.constData(), &st) == 0)
-        return false;
-    return ::rename(a.constData(), b.constData()) == 0;
+    if (stepAllowed()) {
+        if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        // A filesystem without the no-replace flag: look first.
+        if ((errno == EINVAL || errno == ENOSYS) && !present(to) && ::rename(a.constData(), b.constData()) == 0)
+            return true;
+    }
+    error = failureOf(from, errno);
+    return false;
 }
 
-void syncFolder(const QString& path)
+// Makes the names in a folder survive a power cut; a failure is a failure of the step it ends.
+bool syncFolder(const QString& path, QString& error)
 {
     const int fd = ::open(enc(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    if (fd < 0) {
+        error = failureOf(path, errno);
+        return false;
     }
+    const bool ok = stepAllowed() && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+        error = failureOf(path, err);
+    return ok;
 }
 
-QString systemError(int err)
+bool removeFile(const QString& path, QString& error)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
+    if (stepAllowed() && ::unlink(enc(path).constData()) == 0)
+        return true;
+    if (errno == ENOENT)
+        return true;
+    error = failureOf(path, errno);
+    return false;
+}
+
+// Deletes a file or a folder tree (links are removed, never followed).
+bool removeTree(const QString& path, QString& error)
+{
+    const QByteArray p = enc(path);
+    struct stat st = {};
+    if (::lstat(p.constData(), &st) != 0)
+        return errno == ENOENT || (error = failureOf(path, errno), false);
+    if (!S_ISDIR(st.st_mode))
+        return removeFile(path, error);
+    DIR* d = ::opendir(p.constData());
+    if (!d) {
+        error = failureOf(path, errno);
+        return false;
+    }
+    QStringList children;
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            children.append(path + u'/' + QFile::decodeName(e->d_name));
+    ::closedir(d);
+    for (const QString& child : std::as_const(children))
+        if (!removeTree(child, error))
+            return false;
+    if (stepAllowed() && ::rmdir(p.constData()) == 0)
+        return true;
+    error = failureOf(path, errno);
+    return false;
 }
 
 struct Entry
@@ -113,15 +165,15 @@ struct Entry
     mode_t mode = 0;
 };
 
-// Lists a folder tree, parents before their content, leaving out the folder skip (an absolute path).
-// depthLimit 1 lists the top level only.
+// Lists a folder tree, parents before their content, leaving out the folder skip (an absolute path)
+// and the temporary files of cut-off writes. depthLimit 1 lists the top level only.
 bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& skip, int depthLimit,
               std::vector<Entry>& out, QString& error)
 {
     const QByteArray dirPath = rel.isEmpty() ? root : root + '/' + rel;
     DIR* d = ::opendir(dirPath.constData());
     if (!d) {
-        error = QFile::decodeName(dirPath) + QStringLiteral(": ") + systemError(errno);
+        error = failureOf(QFile::decodeName(dirPath), errno);
         return false;
     }
     std::vector<QByteArray> names;
@@ -138,7 +190,7 @@ bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& s
             continue;
         struct stat st = {};
         if (::lstat(full.constData(), &st) != 0) {
-            error = QFile::decodeName(full) + QStringLiteral(": ") + systemError(errno);
+            error = failureOf(QFile::decodeName(full), errno);
             return false;
         }
         Entry e;
@@ -151,6 +203,8 @@ bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& s
             if (depthLimit != 1 && !listTree(root, childRel, skip, depthLimit - 1, out, error))
                 return false;
         } else if (S_ISREG(st.st_mode)) {
+            if (safe_write::isTemporaryName(QFile::decodeName(name)))
+                continue;
             e.type = Entry::File;
             e.size = st.st_size;
             out.push_back(e);
@@ -164,6 +218,10 @@ bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& s
 
 bool streamCopy(int in, int out, int& err)
 {
+    if (!stepAllowed()) {
+        err = errno;
+        return false;
+    }
     bool kernelCopy = true;
     std::vector<char> buffer;
     for (;;) {
@@ -216,19 +274,13 @@ bool copyOneFile(const QByteArray& from, const QByteArray& to, const Entry& e, i
         err = errno;
         return false;
     }
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int out = stepAllowed() ? ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
     if (out < 0) {
         err = errno;
         ::close(in);
         return false;
     }
-    bool ok = true;
-    if (seamFails()) {
-        err = ENOSPC;
-        ok = false;
-    } else {
-        ok = streamCopy(in, out, err);
-    }
+    bool ok = streamCopy(in, out, err);
     if (ok) {
         ::fchmod(out, e.mode & 07777);
         const struct timespec times[2] = {{0, UTIME_OMIT}, e.mtime};
@@ -262,8 +314,8 @@ qint64 totalSize(const std::vector<Job>& jobs)
 QString copyInto(const QString& target, const std::vector<Job>& jobs, const Progress& progress)
 {
     const QByteArray root = enc(target);
-    if (::mkdir(root.constData(), 0777) != 0)
-        return target + QStringLiteral(": ") + systemError(errno);
+    if (!stepAllowed() || ::mkdir(root.constData(), 0777) != 0)
+        return failureOf(target, errno);
     const qint64 total = totalSize(jobs);
     qint64 done = 0;
     if (progress)
@@ -276,7 +328,7 @@ QString copyInto(const QString& target, const std::vector<Job>& jobs, const Prog
         bool ok = true;
         switch (e.type) {
         case Entry::Dir:
-            ok = ::mkdir(to.constData(), 0777) == 0;
+            ok = stepAllowed() && ::mkdir(to.constData(), 0777) == 0;
             err = errno;
             break;
         case Entry::File:
@@ -288,14 +340,14 @@ QString copyInto(const QString& target, const std::vector<Job>& jobs, const Prog
             ok = n >= 0 && n < link.size();
             if (ok) {
                 link.truncate(n);
-                ok = ::symlink(link.constData(), to.constData()) == 0;
+                ok = stepAllowed() && ::symlink(link.constData(), to.constData()) == 0;
             }
             err = ok ? 0 : (errno ? errno : ENAMETOOLONG);
             break;
         }
         }
         if (!ok)
-            return QFile::decodeName(from) + QStringLiteral(": ") + systemError(err);
+            return failureOf(QFile::decodeName(from), err);
         if (e.type == Entry::File) {
             done += e.size;
             if (progress)
@@ -305,12 +357,12 @@ QString copyInto(const QString& target, const std::vector<Job>& jobs, const Prog
 
     const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return target + QStringLiteral(": ") + systemError(errno);
-    const int synced = ::syncfs(fd);
+        return failureOf(target, errno);
+    const int synced = stepAllowed() ? ::syncfs(fd) : -1;
     const int syncErr = errno;
     ::close(fd);
     if (synced != 0)
-        return target + QStringLiteral(": ") + systemError(syncErr);
+        return failureOf(target, syncErr);
 
     // What is on disk now must be what was meant to be copied.
     std::vector<Entry> copied;
@@ -358,6 +410,145 @@ bool dataRootClashes(const QString& root, const QString& folder)
 QString petComIn(const QString& folder)
 {
     return file_utils::resolvePath(petComPath(folder));
+}
+
+QString markerOf(const QString& generationFolder)
+{
+    return generationFolder + kMarkerSuffix;
+}
+
+// --- the journals: one field per line, each percent-encoded (paths may hold any byte) ---
+
+QByteArray journalBytes(const QString& kind, const QStringList& fields)
+{
+    QByteArray bytes = kind.toLatin1() + '\n';
+    for (const QString& f : fields)
+        bytes += enc(f).toPercentEncoding() + '\n';
+    return bytes;
+}
+
+// The fields of a journal of the given kind; false when it cannot be read.
+bool readJournal(const QString& path, const QString& kind, QStringList& fields)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    if (lines.size() < 2 || lines.first() != kind.toLatin1() || !lines.last().isEmpty())
+        return false;
+    fields.clear();
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+        fields.append(QFile::decodeName(QByteArray::fromPercentEncoding(lines[i])));
+    return true;
+}
+
+bool removeJournal(const QString& path, QString& error)
+{
+    return removeFile(path, error) && syncFolder(QFileInfo(path).absolutePath(), error);
+}
+
+// --- the rotation of the generations ---
+
+QString rotationJournal(const QString& folder)
+{
+    return generationPath(folder, 0) + QStringLiteral(".journal");
+}
+
+// One rename of the rotation, as names inside the backup folder.
+struct Step
+{
+    QString from, to;
+};
+
+// Runs the steps in order. A step whose target is taken was done before (each target is freed by an
+// earlier step), one whose source is gone has nothing to move (a generation without its marker file):
+// so the same list finishes a rotation cut off at any point. done collects the steps renamed here.
+bool runSteps(const QString& folder, const std::vector<Step>& steps, std::vector<Step>* done, QString& error)
+{
+    for (const Step& s : steps) {
+        const QString from = folder + u'/' + s.from, to = folder + u'/' + s.to;
+        if (present(to) || !present(from))
+            continue;
+        if (!renameEntry(from, to, error))
+            return false;
+        if (done)
+            done->push_back(s);
+    }
+    return true;
+}
+
+QStringList stepFields(const std::vector<Step>& steps)
+{
+    QStringList fields;
+    for (const Step& s : steps)
+        fields << s.from << s.to;
+    return fields;
+}
+
+// Leftovers of backups cut off before their rotation began, asides of finished ones, and marker
+// files whose generation is gone. Only called when no rotation is pending.
+QStringList removeBackupLeftovers(const QString& folder)
+{
+    QStringList messages;
+    const QString base = QStringLiteral("Korvening");
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        bool leftover = name.startsWith(base + QStringLiteral(".new")) ||
+                        name.startsWith(base + QStringLiteral(".old")) ||
+                        (name.startsWith(u'.' + base) && safe_write::isTemporaryName(name));
+        if (!leftover && name.endsWith(kMarkerSuffix) && name.startsWith(base))
+            leftover = !QFileInfo(folder + u'/' + name.chopped(kMarkerSuffix.size())).isDir();
+        QString error;
+        if (leftover && !removeTree(folder + u'/' + name, error))
+            messages.append(folder + u'/' + name + kDeleteFailed + u'\r' + error);
+    }
+    return messages;
+}
+
+// --- the restore swap, beside the data root ---
+
+struct Swap
+{
+    QString root, staging, old, journal;
+    QString carriedFrom, carriedTo; // a backup folder inside the data root goes over to the new one
+};
+
+Swap swapFor(const QString& root)
+{
+    Swap s;
+    s.root = root;
+    s.staging = root + QStringLiteral(".restore-new");
+    s.old = root + QStringLiteral(".restore-old");
+    s.journal = root + QStringLiteral(".restore-journal");
+    return s;
+}
+
+// Puts the data root of before the swap back. Each step looks at what is there, so it also undoes a
+// swap cut off anywhere before it was synced, or an undo cut off itself.
+bool undoSwap(const Swap& s, QStringList& warnings)
+{
+    const QString parent = QFileInfo(s.root).absolutePath();
+    QString error;
+    auto failed = [&](const QString& path) {
+        warnings.append(path + QStringLiteral("の変更に失敗しました。エクスプローラにて復元して下さい。") + u'\r' +
+                        error);
+        return false;
+    };
+    if (present(s.old)) {
+        if (present(s.root) && !present(s.staging) && !renameEntry(s.root, s.staging, error))
+            return failed(s.root);
+        if (!present(s.root) && !renameEntry(s.old, s.root, error))
+            return failed(s.old);
+    }
+    if (!s.carriedFrom.isEmpty() && present(s.carriedTo) && !present(s.carriedFrom) &&
+        !renameEntry(s.carriedTo, s.carriedFrom, error))
+        return failed(s.carriedTo);
+    if (!syncFolder(parent, error) || !removeTree(s.staging, error) || !removeJournal(s.journal, error)) {
+        warnings.append(error);
+        return false;
+    }
+    return true;
 }
 
 QTime dailyTime(const QString& text)
@@ -417,14 +608,27 @@ QString restoreCaption(const QDateTime& fileTime, int generation)
            QChar(u'A' + generation) + u')';
 }
 
-std::array<QString, kGenerations> captionsFor(const QString& backupFolder,
+QString generationDataRoot(const QString& generationFolder)
+{
+    QFile f(markerOf(generationFolder));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QFile::decodeName(f.readAll().split('\n').value(0));
+}
+
+std::array<QString, kGenerations> captionsFor(const QString& backupFolder, const QString& dataRoot,
                                               const std::array<QString, kGenerations>& current)
 {
     std::array<QString, kGenerations> captions = current;
+    const QString root = realFolder(dataRoot);
     for (int g = 0; g < kGenerations; ++g) {
-        const QString ini = petComIn(generationPath(backupFolder, g));
-        if (QFileInfo(ini).isFile())
-            captions[size_t(g)] = restoreCaption(file_utils::fileDateTime(ini), g);
+        const QString gen = generationPath(backupFolder, g);
+        const QString ini = petComIn(gen);
+        if (!QFileInfo(ini).isFile())
+            continue;
+        const QString from = generationDataRoot(gen);
+        captions[size_t(g)] =
+            from.isEmpty() || from == root ? restoreCaption(file_utils::fileDateTime(ini), g) : kNoRestore;
     }
     return captions;
 }
@@ -454,89 +658,200 @@ QString restoreDoneText()
     return QStringLiteral("システム復元を完了しました。一旦終了します。");
 }
 
+Recovery recoverInterruptedBackup(const QString& backupFolder)
+{
+    Recovery r;
+    const QString b = realFolder(backupFolder);
+    if (b.isEmpty())
+        return r;
+    const QString journal = rotationJournal(b);
+    if (present(journal)) {
+        QStringList fields;
+        std::vector<Step> steps;
+        if (readJournal(journal, QStringLiteral("rotation"), fields) && fields.size() % 2 == 0) {
+            for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+                steps.push_back({fields[i], fields[i + 1]});
+        } else {
+            r.clear = false;
+            r.messages.append(journal + QStringLiteral("が読めません。バックアップ異常です。"));
+            return r;
+        }
+        QString error;
+        if (!runSteps(b, steps, nullptr, error) || !syncFolder(b, error) || !removeJournal(journal, error)) {
+            r.clear = false;
+            r.messages.append(QStringLiteral("途中で終わったバックアップの世代の入れ替えを完了できません。") + u'\r' +
+                              error);
+            return r;
+        }
+        r.messages.append(QStringLiteral("バックアップが途中で終わっていたため、世代の入れ替えを完了しました。"));
+    }
+    r.messages += removeBackupLeftovers(b);
+    return r;
+}
+
+QStringList recoverInterruptedRestore(const QString& dataRoot)
+{
+    const QFileInfo info(dataRoot);
+    const QString parentDir = realFolder(info.absolutePath());
+    if (parentDir.isEmpty() || info.fileName().isEmpty())
+        return {};
+    Swap s = swapFor(parentDir + u'/' + info.fileName());
+    QStringList messages;
+    QString error;
+    if (present(s.journal)) {
+        QStringList fields;
+        if (!readJournal(s.journal, QStringLiteral("restore"), fields) || fields.size() != 2)
+            return {s.journal + QStringLiteral("が読めません。復元前のデータは") + s.old +
+                    QStringLiteral("に有ります。")};
+        s.carriedFrom = fields[0];
+        s.carriedTo = fields[1];
+        if (present(s.root) && !present(s.staging) && present(s.old)) {
+            // The new data root was in place and synced: the restore only had to clean up.
+            if (!removeJournal(s.journal, error))
+                return {error};
+            messages.append(QStringLiteral("システム復元が途中で終わっていたため、復元を完了しました。"));
+        } else {
+            const bool changed = present(s.old) || !present(s.root);
+            if (!undoSwap(s, messages))
+                return messages;
+            if (changed)
+                messages.append(QStringLiteral("システム復元が途中で終わっていたため、復元前のデータに戻しました。"));
+        }
+    } else if (!present(s.root) && QFileInfo(s.old).isDir()) {
+        // A swap cut off between its two renames by an older version, which kept no journal.
+        if (!renameEntry(s.old, s.root, error))
+            return {s.old + QStringLiteral("の変更に失敗しました。エクスプローラにて復元して下さい。") + u'\r' + error};
+        if (!syncFolder(parentDir, error))
+            return {error};
+        messages.append(QStringLiteral("システム復元が途中で終わっていたため、復元前のデータに戻しました。"));
+    }
+    if (!present(s.root))
+        return messages;
+    // What a finished or abandoned restore left beside the data root.
+    const QString prefix = info.fileName() + QStringLiteral(".restore-");
+    const QStringList names = QDir(parentDir).entryList(
+        {prefix + u'*', u'.' + prefix + u'*'}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.startsWith(u'.') && !safe_write::isTemporaryName(name))
+            continue;
+        const QString path = parentDir + u'/' + name;
+        if (name != prefix + QStringLiteral("journal") && !removeTree(path, error))
+            messages.append(path + kDeleteFailed + u'\r' + error);
+    }
+    return messages;
+}
+
 Outcome backUp(const QString& dataRoot, const QString& folder, PetComSettings& pet, const QDateTime& now,
                const Progress& progress)
 {
     Outcome out;
-    auto finish = [&](bool ok) {
+    auto finish = [&](bool ok, const QString& reason = {}) {
         out.ok = ok;
         if (!ok)
-            out.message = backupFailedText();
+            out.message = reason.isEmpty() ? backupFailedText() : backupFailedText() + u'\r' + reason;
         if (!folder.isEmpty() && folder != kNotSet)
-            pet.restoreCaptions = captionsFor(folder, pet.restoreCaptions);
+            pet.restoreCaptions = captionsFor(folder, dataRoot, pet.restoreCaptions);
         return out;
     };
-    if (folder.trimmed().isEmpty() || folder == kNotSet || !QDir().mkpath(folder))
+    if (folder.trimmed().isEmpty() || folder == kNotSet)
         return finish(false);
+    if (!QFileInfo(folder).isDir() && (!stepAllowed() || !QDir().mkpath(folder)))
+        return finish(false, failureOf(folder, errno ? errno : EIO));
+    out.warnings += recoverInterruptedRestore(dataRoot);
     const QString root = realFolder(dataRoot);
     const QString b = realFolder(folder);
     if (root.isEmpty() || b.isEmpty() || dataRootClashes(root, b))
+        return finish(false);
+    const Recovery recovered = recoverInterruptedBackup(b);
+    out.warnings += recovered.messages;
+    if (!recovered.clear)
         return finish(false);
 
     // A backup folder inside the data root is not part of the backup.
     const QByteArray skip = isInside(b, root) ? enc(b) : QByteArray();
     const QString fresh = generationPath(b, 0) + QStringLiteral(".new");
-    if (QFileInfo::exists(fresh) && !file_utils::deleteFolderTree(fresh).isEmpty())
-        return finish(false);
     std::vector<Entry> entries;
     QString error;
     if (!listTree(enc(root), {}, skip, -1, entries, error))
-        return finish(false);
+        return finish(false, error);
     error = copyInto(fresh, jobsOf(enc(root), entries), progress);
+    if (error.isEmpty()) {
+        const auto written = safe_write::writeFile(markerOf(fresh), enc(root) + '\n');
+        if (!written)
+            error = markerOf(fresh) + QStringLiteral(": ") + written.error;
+    }
+    QString ignored;
+    auto dropFresh = [&] {
+        if (removeTree(fresh, ignored))
+            removeFile(markerOf(fresh), ignored);
+    };
     if (!error.isEmpty()) {
-        file_utils::deleteFolderTree(fresh);
-        return finish(false);
+        dropFresh();
+        return finish(false, error);
     }
 
-    // Move the generations up; the oldest goes aside and is deleted once the new one is in place.
-    struct Move
-    {
-        QString from, to;
-    };
-    std::vector<Move> moves;
-    QStringList aside;
-    auto undoMoves = [&] {
-        for (auto it = moves.rbegin(); it != moves.rend(); ++it)
-            if (!renameFolder(it->to, it->from, false))
-                out.warnings.append(it->to + kRenameFailedInBackup);
-        file_utils::deleteFolderTree(fresh);
-    };
+    // Plan the rotation on the names as they will be at each step: generation k moves to k + 1, the
+    // oldest one goes aside and is deleted once the new one is in place.
+    QSet<QString> taken;
+    for (int g = 0; g < kGenerations; ++g)
+        if (present(generationPath(b, g)))
+            taken.insert(QStringLiteral("Korvening") + (g ? QString::number(g) : QString()));
+    auto nameOf = [](int g) { return QStringLiteral("Korvening") + (g ? QString::number(g) : QString()); };
+    std::vector<Step> steps;
+    QStringList asides;
     auto move = [&](const QString& from, const QString& to) {
-        if (!renameFolder(from, to, true)) {
-            out.warnings.append(from + kRenameFailedInBackup);
-            undoMoves();
-            return false;
-        }
-        moves.push_back({from, to});
-        return true;
+        steps.push_back({from, to});
+        steps.push_back({from + kMarkerSuffix, to + kMarkerSuffix});
+        taken.remove(from);
+        taken.insert(to);
     };
     for (int k = kGenerations - 2; k >= 0; --k) {
-        const QString gk = generationPath(b, k);
-        const QString next = generationPath(b, k + 1);
-        if (!QFileInfo(gk).isDir())
+        if (!taken.contains(nameOf(k)) || !QFileInfo(generationPath(b, k)).isDir())
             continue;
-        if (QFileInfo::exists(next)) {
-            const QString old = uniqueName(generationPath(b, 0) + QStringLiteral(".old"));
-            if (!move(next, old))
-                return finish(false);
-            aside.append(old);
+        if (taken.contains(nameOf(k + 1))) {
+            const QString aside = QFileInfo(uniqueName(generationPath(b, 0) + QStringLiteral(".old"))).fileName();
+            move(nameOf(k + 1), aside);
+            asides.append(aside);
         }
-        if (!move(gk, next))
-            return finish(false);
+        move(nameOf(k), nameOf(k + 1));
     }
-    if (!move(fresh, generationPath(b, 0)))
-        return finish(false);
-    syncFolder(b);
-    for (const QString& old : std::as_const(aside)) {
-        const QString e = file_utils::deleteFolderTree(old);
-        if (!e.isEmpty())
-            out.warnings.append(e);
+    move(QStringLiteral("Korvening.new"), nameOf(0));
+
+    const QString journal = rotationJournal(b);
+    if (const auto written =
+            safe_write::writeFile(journal, journalBytes(QStringLiteral("rotation"), stepFields(steps)));
+        !written) {
+        // A write can fail after its file is in place: the list must go before the copy it names.
+        if (removeJournal(journal, ignored))
+            dropFresh();
+        return finish(false, journal + QStringLiteral(": ") + written.error);
+    }
+    std::vector<Step> done;
+    if (!runSteps(b, steps, &done, error)) {
+        // Put back what was moved; when that fails too, the next run finishes the rotation instead.
+        const QString reason = error;
+        bool undone = true;
+        for (auto it = done.rbegin(); it != done.rend() && undone; ++it)
+            if (!renameEntry(b + u'/' + it->to, b + u'/' + it->from, error)) {
+                out.warnings.append(b + u'/' + it->to + kRenameFailedInBackup);
+                undone = false;
+            }
+        if (undone && syncFolder(b, error) && removeJournal(journal, error))
+            dropFresh();
+        return finish(false, reason);
+    }
+    if (!syncFolder(b, error) || !removeJournal(journal, error))
+        return finish(false, error);
+    for (const QString& aside : std::as_const(asides)) {
+        const QString path = b + u'/' + aside;
+        if (!removeTree(path, error) || !removeFile(markerOf(path), error))
+            out.warnings.append(path + kDeleteFailed + u'\r' + error);
     }
     pet.lastBackupTime = toDayNumber(now);
     return finish(true);
 }
 
-RestorePlan planRestore(const QString& backupFolder, int generation)
+RestorePlan planRestore(const QString& backupFolder, int generation, const QString& dataRoot)
 {
     RestorePlan plan;
     if (backupFolder.trimmed().isEmpty() || backupFolder == kNotSet) {
@@ -552,6 +867,14 @@ RestorePlan planRestore(const QString& backupFolder, int generation)
             QStringLiteral("の中を捜しましたがバックアップファイルは見つかりませんでした。復元を中止します。");
         return plan;
     }
+    const QString from = generationDataRoot(plan.source);
+    const QString root = realFolder(dataRoot).isEmpty() ? dataRoot : realFolder(dataRoot);
+    if (!from.isEmpty() && from != root) {
+        plan.refusal = plan.source + QStringLiteral("は別のデータフォルダー（") + from +
+                       QStringLiteral("）のバックアップです。\rこのデータフォルダー（") + root +
+                       QStringLiteral("）には復元できません。復元を中止します。");
+        return plan;
+    }
     const QString date = file_utils::fileDateTime(ini).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")).left(20);
     plan.question = QStringLiteral("バックアップフォルダー(") + plan.source + u')' + u'\r' +
                     QStringLiteral("バックアップ年月日（") + date + QStringLiteral("）のシステム内容に戻します。") +
@@ -563,126 +886,103 @@ Outcome restore(const QString& dataRoot, const QString& backupFolder, int genera
                 const Progress& progress)
 {
     Outcome out;
-    const RestorePlan plan = planRestore(backupFolder, generation);
+    auto fail = [&](const QString& reason = {}) {
+        out.ok = false;
+        out.message = reason.isEmpty() ? kRestoreFailed : kRestoreFailed + u'\r' + reason;
+        return out;
+    };
+    out.warnings += recoverInterruptedRestore(dataRoot);
+    const Recovery recovered = recoverInterruptedBackup(backupFolder);
+    out.warnings += recovered.messages;
+    if (!recovered.clear)
+        return fail();
+    const RestorePlan plan = planRestore(backupFolder, generation, dataRoot);
     if (!plan.refusal.isEmpty()) {
         out.message = plan.refusal;
         return out;
     }
-    auto fail = [&](const QString& message) {
-        out.ok = false;
-        out.message = message;
-        return out;
-    };
     const QString root = realFolder(dataRoot);
     const QString b = realFolder(backupFolder);
-    if (root.isEmpty() || b.isEmpty() || dataRootClashes(root, b) || root == QStringLiteral("/"))
-        return fail(kRestoreFailed);
-
-    // The generation to restore is copied from B/Korvening: the newest steps aside for the time of the copy.
-    const QString gen0 = generationPath(b, 0);
+    if (root.isEmpty() || b.isEmpty() || dataRootClashes(root, b) || root == QStringLiteral("/") ||
+        present(swapFor(root).journal))
+        return fail();
     const QString source = generationPath(b, generation);
-    const QString aside = gen0 + u'X';
-    bool movedGen0 = false;
-    bool movedSource = false;
-    if (generation > 0) {
-        if (QFileInfo::exists(gen0)) {
-            if (!renameFolder(gen0, aside, true))
-                return fail(gen0 + kRenameFailedInRestore);
-            movedGen0 = true;
-        }
-        if (!renameFolder(source, gen0, true)) {
-            if (movedGen0 && !renameFolder(aside, gen0, false))
-                out.warnings.append(aside + kRenameFailedInRestore);
-            return fail(source + kRenameFailedInRestore);
-        }
-        movedSource = true;
-    }
-    auto renameBack = [&] {
-        if (!movedSource)
-            return;
-        movedSource = false;
-        if (!renameFolder(gen0, source, false)) {
-            out.warnings.append(gen0 + kRenameFailedInRestore);
-            return;
-        }
-        if (movedGen0 && !renameFolder(aside, gen0, false))
-            out.warnings.append(gen0 + QStringLiteral("X") + kRenameFailedInRestore);
-    };
 
-    const QFileInfo rootInfo(root);
-    const QString parent = rootInfo.absolutePath();
-    const QString staging = root + QStringLiteral(".restore-new");
-    auto abandon = [&] {
-        file_utils::deleteFolderTree(staging);
-        renameBack();
-        return fail(kRestoreFailed);
-    };
-    if (QFileInfo::exists(staging) && !file_utils::deleteFolderTree(staging).isEmpty())
-        return abandon();
-
-    std::vector<Entry> generationEntries;
+    // The new data root: a copy of the data root with the generation copied over it.
+    const QByteArray skip = isInside(b, root) ? enc(b) : QByteArray();
+    std::vector<Entry> rootEntries, generationEntries;
     QString error;
-    if (!listTree(enc(gen0), {}, {}, -1, generationEntries, error))
-        return abandon();
-    std::vector<Job> jobs;
-    if (fast) {
-        jobs = jobsOf(enc(gen0), generationEntries);
-    } else {
-        // Sub-folders, PetCom.ini and the ".txt" files come from the generation; the data root keeps
-        // its other top-level files.
-        QSet<QByteArray> topNames;
-        for (const Entry& e : generationEntries) {
-            const bool top = !e.rel.contains('/');
+    if (!listTree(enc(root), {}, skip, -1, rootEntries, error) ||
+        !listTree(enc(source), {}, {}, -1, generationEntries, error))
+        return fail(error);
+    std::map<QByteArray, Job> merged;
+    for (const Entry& e : rootEntries)
+        merged[e.rel] = Job{enc(root), e};
+    for (const Entry& e : generationEntries) {
+        const bool top = !e.rel.contains('/');
+        if (!fast && top && e.type != Entry::Dir) {
+            // Besides its folders, a normal copy takes PetCom.ini and the ".txt" files of the generation.
             const QString name = QFile::decodeName(e.rel);
-            if (top && e.type != Entry::Dir && name.compare(QStringLiteral("PetCom.ini"), Qt::CaseInsensitive) != 0 &&
+            if (name.compare(QStringLiteral("PetCom.ini"), Qt::CaseInsensitive) != 0 &&
                 !name.contains(QStringLiteral(".txt"), Qt::CaseInsensitive))
                 continue;
-            if (top)
-                topNames.insert(e.rel);
-            jobs.push_back(Job{enc(gen0), e});
         }
-        std::vector<Entry> rootTop;
-        if (!listTree(enc(root), {}, {}, 1, rootTop, error))
-            return abandon();
-        for (const Entry& e : rootTop)
-            if (e.type != Entry::Dir && !topNames.contains(e.rel))
-                jobs.push_back(Job{enc(root), e});
+        merged[e.rel] = Job{enc(source), e};
     }
-    error = copyInto(staging, jobs, progress);
-    if (!error.isEmpty())
-        return abandon();
-    renameBack();
+    // Where a file and a folder of the same name met, the generation's won: drop what lay below the other.
+    std::vector<Job> jobs;
+    jobs.reserve(merged.size());
+    QSet<QByteArray> folders;
+    for (const auto& [rel, job] : merged) {
+        const qsizetype slash = rel.lastIndexOf('/');
+        if (slash >= 0 && !folders.contains(rel.left(slash)))
+            continue;
+        if (job.entry.type == Entry::Dir)
+            folders.insert(rel);
+        jobs.push_back(job);
+    }
 
-    // A backup folder inside the data root goes over to the new data root as it is.
-    QString carriedFrom, carriedTo;
-    if (isInside(b, root)) {
-        carriedFrom = b;
-        carriedTo = staging + b.mid(root.size());
-        if (!QDir().mkpath(QFileInfo(carriedTo).absolutePath()) || !renameFolder(carriedFrom, carriedTo, true))
-            return abandon();
+    Swap s = swapFor(root);
+    const QString parent = QFileInfo(root).absolutePath();
+    if (!skip.isEmpty()) {
+        s.carriedFrom = b;
+        s.carriedTo = s.staging + b.mid(root.size());
     }
-    auto carryBack = [&] {
-        if (!carriedFrom.isEmpty() && !renameFolder(carriedTo, carriedFrom, false))
-            out.warnings.append(carriedTo + kRenameFailedInRestore);
+    error = copyInto(s.staging, jobs, progress);
+    QString ignored;
+    if (!error.isEmpty()) {
+        removeTree(s.staging, ignored);
+        return fail(error);
+    }
+    if (const auto written =
+            safe_write::writeFile(s.journal, journalBytes(QStringLiteral("restore"), {s.carriedFrom, s.carriedTo}));
+        !written) {
+        if (removeJournal(s.journal, ignored))
+            removeTree(s.staging, ignored);
+        return fail(s.journal + QStringLiteral(": ") + written.error);
+    }
+    auto abandon = [&](const QString& reason) {
+        undoSwap(s, out.warnings);
+        return fail(reason);
     };
-
-    const QString old = uniqueName(root + QStringLiteral(".restore-old"));
-    if (!renameFolder(root, old, true)) {
-        carryBack();
-        return abandon();
+    if (!s.carriedFrom.isEmpty()) {
+        const QString carriedParent = QFileInfo(s.carriedTo).absolutePath();
+        if (!QFileInfo(carriedParent).isDir() && (!stepAllowed() || !QDir().mkpath(carriedParent)))
+            return abandon(failureOf(carriedParent, errno ? errno : EIO));
+        if (!renameEntry(s.carriedFrom, s.carriedTo, error))
+            return abandon(error);
     }
-    if (!renameFolder(staging, root, true)) {
-        if (!renameFolder(old, root, false))
-            out.warnings.append(old + kRenameFailedInRestore);
-        carryBack();
-        return abandon();
-    }
-    syncFolder(parent);
+    if (!renameEntry(root, s.old, error) || !renameEntry(s.staging, root, error) || !syncFolder(parent, error))
+        return abandon(error);
 
-    const QString e = file_utils::deleteFolderTree(old);
-    if (!e.isEmpty())
-        out.warnings.append(e);
-    QFile::remove(file_utils::resolvePath(root + QStringLiteral("/KorvenaOld.exe")));
+    // The new data root is in place for good: what is left is cleaning up.
+    if (!removeJournal(s.journal, error))
+        out.warnings.append(s.journal + kDeleteFailed + u'\r' + error);
+    if (!removeTree(s.old, error))
+        out.warnings.append(s.old + kDeleteFailed + u'\r' + error);
+    const QString oldProgram = file_utils::resolvePath(root + QStringLiteral("/KorvenaOld.exe"));
+    if (present(oldProgram) && !removeFile(oldProgram, error))
+        out.warnings.append(oldProgram + QStringLiteral("の削除に失敗しました。") + u'\r' + error);
     out.ok = true;
     return out;
 }
@@ -692,10 +992,15 @@ QString restoreMarkerPath(const QString& documentsDir)
     return documentsDir + QStringLiteral("/tempRestore.txt");
 }
 
-bool writeRestoreMarker(const QString& documentsDir)
+QString writeRestoreMarker(const QString& documentsDir)
 {
+    const QString path = restoreMarkerPath(documentsDir);
     QDir().mkpath(documentsDir);
-    return bool(safe_write::writeFile(restoreMarkerPath(documentsDir), QByteArrayLiteral("restore\r\n")));
+    const auto written = safe_write::writeFile(path, QByteArrayLiteral("restore\r\n"));
+    if (written)
+        return {};
+    return path + QStringLiteral("の書き込みに失敗しました。次の起動時に自動バックアップが行われます。") + u'\r' +
+           written.error;
 }
 
 StartupBackup startupBackupCheck(const QString& documentsDir, PetComSettings& pet, const QDateTime& now)
@@ -709,22 +1014,6 @@ StartupBackup startupBackupCheck(const QString& documentsDir, PetComSettings& pe
     if (dailyBackupDue(pet.lastBackupTime, pet.dailyBackupTime, now) && flagAt(pet.optionFlags, 3) == u'1')
         return StartupBackup::Due;
     return StartupBackup::None;
-}
-
-void setFailAfter(int n)
-{
-    g_failAfter = n;
-}
-
-QString recoverInterruptedRestore(const QString& dataRoot)
-{
-    const QString old = dataRoot + QStringLiteral(".restore-old");
-    if (QFileInfo::exists(dataRoot) || !QFileInfo(old).isDir())
-        return {};
-    if (!QDir().rename(old, dataRoot))
-        return old + kRenameFailedInRestore;
-    syncFolder(QFileInfo(dataRoot).absolutePath());
-    return QStringLiteral("システム復元が途中で終わっていたため、復元前のデータに戻しました。");
 }
 
 } // namespace backup

@@ -9,15 +9,21 @@
 struct PetComSettings;
 
 // Backups of the whole data root, five generations in the backup folder B: B/Korvening (newest),
-// B/Korvening1 ... B/Korvening4 (oldest).
+// B/Korvening1 ... B/Korvening4 (oldest). Beside each generation a small file B/KorveningN.dataroot
+// names the data root it was made from, so that no data root is ever restored from another's backup.
 //
-// Nothing here ever leaves a half-made state behind as if it were whole:
-// - a backup copies into B/Korvening.new, syncs and checks it, and only then moves the generations up
-//   and renames it into place; any failure undoes the renames, so the old generations stay as they were;
-// - a restore copies the generation into a folder beside the data root, syncs it, and swaps the two
-//   folders by rename; the old data root is deleted only after the swap, and put back on any failure.
+// Nothing here ever leaves a half-made state behind as if it were whole, even when the process is
+// killed at any point:
+// - a backup copies into B/Korvening.new, syncs and checks it; then it writes the list of renames that
+//   move the generations up (B/Korvening.journal) and only then renames. A rotation cut off is finished
+//   from that list by the next backup, restore or start; a failed rename puts back what was moved.
+// - a restore builds the new data root beside the old one (a copy of the data root with the generation
+//   copied over it: files made after the backup stay), syncs it, notes the swap beside the data root
+//   (<root>.restore-journal) and swaps the two folders by rename. A swap cut off before it was synced is
+//   undone, one cut off after is finished. The generation folders are only read.
 // Copies keep the files' modification times, so a generation's PetCom.ini carries the date of the data
-// it holds (the restore captions and the restore question show it).
+// it holds (the restore captions and the restore question show it). Temporary files of writes cut off by
+// a crash are never copied.
 namespace backup {
 
 constexpr int kGenerations = 5;
@@ -35,10 +41,14 @@ QString generationPath(const QString& backupFolder, int generation);
 
 // "24.05.01 12:34:56を復元(&A)" for generation 0 ... "(&E)" for 4.
 QString restoreCaption(const QDateTime& fileTime, int generation);
-// The captions after a change of the generations: a generation holding a PetCom.ini gets its date,
-// the others keep their caption.
-std::array<QString, kGenerations> captionsFor(const QString& backupFolder,
+// The captions after a change of the generations: a generation of this data root holding a PetCom.ini
+// gets its date, one of another data root "復元無し", a missing one keeps its caption.
+std::array<QString, kGenerations> captionsFor(const QString& backupFolder, const QString& dataRoot,
                                               const std::array<QString, kGenerations>& current);
+
+// The data root a generation was made from; empty when the generation does not say (made by an
+// older version).
+QString generationDataRoot(const QString& generationFolder);
 
 // Question of a backup started from the menu. chosenFolder: the user picked the folder because none is set.
 QString backupQuestion(const QString& dataRoot, const QString& folder, bool chosenFolder, bool fast);
@@ -66,18 +76,20 @@ struct RestorePlan
     QString source;   // the generation's folder
     QString question; // OK and Cancel, information icon, Cancel default
 };
-RestorePlan planRestore(const QString& backupFolder, int generation);
+// Refuses a generation that was made from another data root than dataRoot.
+RestorePlan planRestore(const QString& backupFolder, int generation, const QString& dataRoot);
 
-// Replaces the data root by generation g. fast copies the whole generation; otherwise only its
-// sub-folders, PetCom.ini and the files with ".txt" in their name, the data root's other files staying.
-// On failure the data root is exactly as it was.
+// Copies generation g over the data root: what the generation holds replaces the data root's, what it
+// does not hold stays. fast copies the whole generation; otherwise only its sub-folders, PetCom.ini and
+// the files with ".txt" in their name. On failure the data root is exactly as it was.
 Outcome restore(const QString& dataRoot, const QString& backupFolder, int generation, bool fast,
                 const Progress& progress = {});
 QString restoreDoneText();
 
 // The restore marker in the documents folder: written after a restore, taken at the next start.
 QString restoreMarkerPath(const QString& documentsDir);
-bool writeRestoreMarker(const QString& documentsDir);
+// Empty on success, else the message to show.
+QString writeRestoreMarker(const QString& documentsDir);
 
 enum class StartupBackup {
     None,         // nothing to do
@@ -86,12 +98,18 @@ enum class StartupBackup {
 };
 StartupBackup startupBackupCheck(const QString& documentsDir, PetComSettings& pet, const QDateTime& now);
 
-// Test seam: the next n file copies and folder renames succeed and the one after fails; -1 turns it off.
-void setFailAfter(int n);
+// Finishes or undoes a restore of dataRoot that was cut off, and removes what a finished one left
+// beside the data root. Returns the messages to show (warning icon), empty when all was in order.
+QStringList recoverInterruptedRestore(const QString& dataRoot);
 
-// A restore swaps the data root by two renames. When the program ended between them, the data root
-// is missing and the data of before the restore lies beside it: put it back. Returns the message to
-// show, empty when there was nothing to recover.
-QString recoverInterruptedRestore(const QString& dataRoot);
+// Finishes a rotation of the generations in backupFolder that was cut off, and removes the leftovers
+// of backups cut off before it. clear is false when a rotation could not be finished: no backup or
+// restore may then run.
+struct Recovery
+{
+    bool clear = true;
+    QStringList messages; // to show, warning icon
+};
+Recovery recoverInterruptedBackup(const QString& backupFolder);
 
 } // namespace backup

@@ -7,6 +7,7 @@
 #include "core/data_check.h"
 #include "core/master_file.h"
 #include "core/pair_index_lookup.h"
+#include "core/safe_write.h"
 #include "core/settings_files.h"
 #include "core/single_instance.h"
 #include "grid/cell_table.h"
@@ -303,17 +304,28 @@ Result verify(const QString& root)
 
 namespace {
 
-// Backup and restore work on the whole data root: refused while the program runs on it. Returns the
-// refusal, or nothing with pet read.
-std::optional<Result> refuseWholeRootCommand(const QString& root, PetComSettings& pet)
+// Backup and restore work on the whole data root: refused while the program runs on it. A restore cut
+// off by a crash is finished or undone first (its data root may be missing until then). Returns the
+// refusal, or nothing with pet read; notes gets the recovery's messages.
+std::optional<Result> refuseWholeRootCommand(const QString& root, PetComSettings& pet, QString& notes)
 {
-    if (!rootExists(root))
-        return failure(missingRoot(root));
     if (SingleInstance::heldByRunningCopy())
         return failure(programRuns());
+    for (const QString& m : backup::recoverInterruptedRestore(root))
+        notes += asLines(m);
+    for (const QString& path : safe_write::removeLeftovers(root))
+        notes += asLines(path + QStringLiteral("の削除に失敗しました。次回に削除します。"));
+    if (!rootExists(root)) {
+        Result r = failure(missingRoot(root));
+        r.err.prepend(notes);
+        return r;
+    }
     const SettingsLoad load = loadPetCom(petComPath(root), pet);
-    if (!load.error.isEmpty())
-        return failure(load.error);
+    if (!load.error.isEmpty()) {
+        Result r = failure(load.error);
+        r.err.prepend(notes);
+        return r;
+    }
     return std::nullopt;
 }
 
@@ -334,26 +346,46 @@ Result outcomeResult(const backup::Outcome& outcome, const QString& done)
 
 } // namespace
 
-Result backUp(const QString& root, const QString& documents)
+Result backUp(const QString& root, const QString& documents, const QDateTime& now)
 {
     PetComSettings pet;
-    if (auto refused = refuseWholeRootCommand(root, pet))
+    QString notes;
+    if (auto refused = refuseWholeRootCommand(root, pet, notes))
         return *refused;
-    return outcomeResult(backup::backUp(root, backupFolderOf(pet, documents), pet, QDateTime::currentDateTime()),
-                         QStringLiteral("完了しました。"));
+    Result r =
+        outcomeResult(backup::backUp(root, backupFolderOf(pet, documents), pet, now), QStringLiteral("完了しました。"));
+    r.err.prepend(notes);
+    if (r.status != 0)
+        return r;
+    // The program's restore menu and its daily backup read these from the settings.
+    const QStringList failed = writePetCom(root, pet);
+    if (!failed.isEmpty()) {
+        for (const QString& m : failed)
+            r.err += asLines(m);
+        r.status = 1;
+    }
+    return r;
 }
 
 Result restore(const QString& root, const QString& documents, int generation)
 {
     PetComSettings pet;
-    if (auto refused = refuseWholeRootCommand(root, pet))
+    QString notes;
+    if (auto refused = refuseWholeRootCommand(root, pet, notes))
         return *refused;
     const bool fast = flagAt(pet.optionFlags, 25) == u'1';
     const backup::Outcome outcome = backup::restore(root, backupFolderOf(pet, documents), generation, fast);
+    Result r = outcomeResult(outcome, backup::restoreDoneText());
+    r.err.prepend(notes);
+    if (r.status != 0)
+        return r;
     // The program's next start makes no backup right after a restore.
-    if (outcome.ok)
-        backup::writeRestoreMarker(documents);
-    return outcomeResult(outcome, backup::restoreDoneText());
+    const QString marker = backup::writeRestoreMarker(documents);
+    if (!marker.isEmpty()) {
+        r.err += asLines(marker);
+        r.status = 1;
+    }
+    return r;
 }
 
 QByteArray toUtf8Output(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 // The commands of korvena-cli on a data root. Each gives what to print and the exit status; the
@@ -33,7 +34,8 @@ Result checkCodes(const QString& root, const QString& classPath);
 Result verify(const QString& root);
 
 // documents: the user's documents folder (the default backup folder and the restore marker lie there).
-Result backUp(const QString& root, const QString& documents);
+// now: the time recorded as the last backup.
+Result backUp(const QString& root, const QString& documents, const QDateTime& now = QDateTime::currentDateTime());
 Result restore(const QString& root, const QString& documents, int generation);
 
 // UTF-8 for printing; bytes that were not CP932 text come out as U+FFFD.

@@ -195,9 +195,7 @@ void TForm1::startUp()
     undoIndex = 0;
 
     const QString root = m_paths.dataRoot;
-    const QString recovered = backup::recoverInterruptedRestore(root);
-    if (!recovered.isEmpty())
-        msg::showMessage(recovered, msg::Warning, msg::Ok, msg::DefOk);
+    recoverInterruptedRestore();
     QDir().mkpath(root);
 
     if (!app_paths::installMarkerPending(m_paths.systemDir, root) &&
@@ -220,6 +218,7 @@ void TForm1::startUp()
         pet.backupFolder = m_paths.documentsDir + QStringLiteral("/PetKV7Backup");
         QDir().mkpath(pet.backupFolder);
     }
+    recoverInterruptedBackup();
 
     for (int i = 0; i < restoreActions.size() && i < int(pet.restoreCaptions.size()); ++i)
         restoreActions[i]->setText(pet.restoreCaptions[size_t(i)]);

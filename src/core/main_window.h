@@ -268,6 +268,11 @@ public:
     // Backs up into folder with the progress window; failures are shown. The restore captions follow.
     bool runBackup(const QString& folder);
     void showRestoreCaptions();
+    // Start-up: finishes or undoes a restore cut off by a crash (before anything of the data root is read),
+    // then a cut-off rotation of the generations and the leftovers of cut-off writes; the restore
+    // captions then describe the generations as they are.
+    void recoverInterruptedRestore();
+    void recoverInterruptedBackup();
     bool fastCopy() const;
 
     // --- memory box, view options and help (main_window_view.cpp) ---

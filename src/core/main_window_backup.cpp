@@ -3,6 +3,7 @@
 #include "core/backup.h"
 #include "core/message.h"
 #include "core/pair_index_lookup.h"
+#include "core/safe_write.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -114,6 +115,21 @@ void TForm1::showRestoreCaptions()
         restoreActions[g]->setText(pet.restoreCaptions[size_t(g)]);
 }
 
+void TForm1::recoverInterruptedRestore()
+{
+    showAll(backup::recoverInterruptedRestore(dataRoot()));
+}
+
+void TForm1::recoverInterruptedBackup()
+{
+    QStringList messages;
+    for (const QString& path : safe_write::removeLeftovers(dataRoot()))
+        messages.append(path + QStringLiteral("の削除に失敗しました。次回に削除します。"));
+    messages += backup::recoverInterruptedBackup(pet.backupFolder).messages;
+    showAll(messages);
+    pet.restoreCaptions = backup::captionsFor(pet.backupFolder, dataRoot(), pet.restoreCaptions);
+}
+
 bool TForm1::runBackup(const QString& folder)
 {
     const bool fast = fastCopy();
@@ -146,7 +162,7 @@ void TForm1::AllBackupClick()
 
 void TForm1::sysRestoreClick(int generation)
 {
-    const backup::RestorePlan plan = backup::planRestore(pet.backupFolder, generation);
+    const backup::RestorePlan plan = backup::planRestore(pet.backupFolder, generation, dataRoot());
     if (!plan.refusal.isEmpty()) {
         msg::showMessage(plan.refusal, msg::Information, msg::Ok, msg::DefOk);
         return;
@@ -168,8 +184,10 @@ void TForm1::sysRestoreClick(int generation)
     // The files on disk are now the restored ones: nothing of this run may be written over them.
     save1On = 0;
     petRestore = true;
-    backup::writeRestoreMarker(documentsDir());
     msg::showMessage(backup::restoreDoneText(), msg::Information, msg::Ok, msg::DefOk);
+    const QString marker = backup::writeRestoreMarker(documentsDir());
+    if (!marker.isEmpty())
+        msg::showMessage(marker, msg::Warning, msg::Ok, msg::DefOk);
     close();
 }
 

@@ -1,8 +1,10 @@
 #include "core/safe_write.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +18,17 @@ namespace {
 Fault g_fault = Fault::None;  // as set by the test seam
 int g_spared = 0;             // writes still let through before g_fault applies
 Fault g_active = Fault::None; // the fault of the write in progress
+std::function<int()> g_stepHook;
+
+// errno set and false when the test seam fails this step.
+bool stepAllowed()
+{
+    const int err = stepFault();
+    if (err == 0)
+        return true;
+    errno = err;
+    return false;
+}
 
 QString systemError(int err)
 {
@@ -33,6 +46,8 @@ bool writeAll(int fd, const char* data, qsizetype size)
         errno = ENOSPC;
         return false;
     }
+    if (!stepAllowed())
+        return false;
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(size));
         if (n < 0) {
@@ -68,7 +83,7 @@ Result prepare(const QString& path, const std::function<bool(int fd, int& err)>&
     out.dir = QFile::encodeName(info.absolutePath());
     QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                         QStringLiteral(".tmp-XXXXXX"));
-    const int fd = ::mkstemp(tmpl.data());
+    const int fd = stepAllowed() ? ::mkstemp(tmpl.data()) : -1;
     if (fd < 0)
         return failure(errno);
 
@@ -93,7 +108,7 @@ Result prepare(const QString& path, const std::function<bool(int fd, int& err)>&
         return abandon(err ? err : EIO);
     if (g_active == Fault::Sync)
         return abandon(EIO);
-    if (::fsync(fd) != 0)
+    if (!stepAllowed() || ::fsync(fd) != 0)
         return abandon(errno);
     if (::close(fd) != 0) {
         const int e = errno;
@@ -107,16 +122,20 @@ Result prepare(const QString& path, const std::function<bool(int fd, int& err)>&
 // The last steps: the temporary file replaces the target and the folder is synced.
 Result commit(const Prepared& p)
 {
-    if (p.fault == Fault::Rename || ::rename(p.temp.constData(), p.target.constData()) != 0) {
+    if (p.fault == Fault::Rename || !stepAllowed() || ::rename(p.temp.constData(), p.target.constData()) != 0) {
         const int e = p.fault == Fault::Rename ? EACCES : errno;
         ::unlink(p.temp.constData());
         return failure(e);
     }
-    const int dfd = ::open(p.dir.constData(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    // Until the folder is synced the new name may not survive a power cut: that is a failed write too.
+    const int dfd = ::open(p.dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return failure(errno);
+    const bool synced = stepAllowed() && ::fsync(dfd) == 0;
+    const int e = errno;
+    ::close(dfd);
+    if (!synced)
+        return failure(e);
     return {};
 }
 
@@ -198,6 +217,34 @@ void setFault(Fault fault, int spared)
 {
     g_fault = fault;
     g_spared = spared;
+}
+
+void setStepHook(std::function<int()> hook)
+{
+    g_stepHook = std::move(hook);
+}
+
+int stepFault()
+{
+    return g_stepHook ? g_stepHook() : 0;
+}
+
+bool isTemporaryName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9]{6}$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+QStringList removeLeftovers(const QString& folder)
+{
+    QStringList failed;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (isTemporaryName(it.fileName()) && !QFile::remove(path))
+            failed.append(path);
+    }
+    return failed;
 }
 
 } // namespace safe_write

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -34,5 +35,18 @@ Result copyFile(const QString& source, const QString& target);
 // through. Only tests set it.
 enum class Fault { None, Write, Sync, Rename };
 void setFault(Fault fault, int spared = 0);
+
+// Test seam over every call that changes a file or folder here and in the backups: the hook is called
+// before each such call and returns 0 to let it run, or the error number it is to fail with. A test may
+// also end the process inside it, to see what a crash at that point leaves.
+void setStepHook(std::function<int()> hook);
+// 0 when the next file-changing call may run, else the error number to fail it with.
+int stepFault();
+
+// Names of the temporary files of the writes above: ".<name>.tmp-XXXXXX".
+bool isTemporaryName(const QString& fileName);
+// Removes the temporary files that writes cut off by a crash left in the folder tree (the program
+// writes nothing there while it calls this). Returns the paths that could not be removed.
+QStringList removeLeftovers(const QString& folder);
 
 } // namespace safe_write

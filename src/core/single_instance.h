@@ -12,13 +12,20 @@ public:
     // Lock file named after the program's instance name, in the runtime folder (XDG_RUNTIME_DIR).
     static QString lockPath();
 
-    // Takes the lock; false when another running copy holds it.
+    // lockFile: the lock's path (another than lockPath() only in tests).
+    explicit SingleInstance(const QString& lockFile = lockPath()) : m_path(lockFile) {}
+
+    // Takes the lock; false when another running copy holds it, or when the lock file cannot be made:
+    // then failure() says what failed.
     bool tryLock();
+    QString failure() const { return m_failure; }
 
     // True while a running copy holds the lock; looks only, never takes or clears it (for tools that
     // must not run beside the program).
     static bool heldByRunningCopy();
 
 private:
+    QString m_path;
     std::unique_ptr<QLockFile> m_lock;
+    QString m_failure;
 };

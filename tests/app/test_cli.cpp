@@ -1,3 +1,4 @@
+#include "core/backup.h"
 #include "core/file_utils.h"
 #include "core/line_codec.h"
 #include "core/master_file.h"
@@ -540,6 +541,58 @@ private slots:
 
         r = run({QStringLiteral("restore"), QStringLiteral("5")});
         QCOMPARE(r.status, 2);
+    }
+
+    // A backup records its time and the restore captions as the program does; a restore brings back no
+    // other data root's generation, keeps files made since, and says when its marker cannot be written.
+    void backupAndRestoreRecordThemselves()
+    {
+        const QString backups = path(QStringLiteral("home/Documents/PetKV7Backup"));
+        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+        Run r = run({QStringLiteral("backup")});
+        QCOMPARE(r.status, 0);
+        PetComSettings pet;
+        QVERIFY(loadPetCom(petComPath(root()), pet).error.isEmpty());
+        QVERIFY(backup::fromDayNumber(pet.lastBackupTime) >= started);
+        QVERIFY(backup::fromDayNumber(pet.lastBackupTime) <= QDateTime::currentDateTime());
+        QCOMPARE(
+            pet.restoreCaptions[0],
+            backup::restoreCaption(QFileInfo(backups + QStringLiteral("/Korvening/PetCom.ini")).lastModified(), 0));
+        QCOMPARE(pet.restoreCaptions[1], QStringLiteral("復元無し"));
+
+        // Another data root with the same backup folder.
+        const QString other = path(QStringLiteral("other"));
+        QVERIFY(file_utils::copyFolderTree(root(), other).isEmpty());
+        const QMap<QString, QByteArray> otherBefore = snapshot(other);
+        r = run({QStringLiteral("--data-root"), other, QStringLiteral("restore"), QStringLiteral("0")}, false);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, backups + QStringLiteral("/Korveningは別のデータフォルダー（") +
+                            QFileInfo(root()).canonicalFilePath() +
+                            QStringLiteral("）のバックアップです。\nこのデータフォルダー（") +
+                            QFileInfo(other).canonicalFilePath() +
+                            QStringLiteral("）には復元できません。復元を中止します。\n"));
+        QCOMPARE(snapshot(other), otherBefore);
+
+        // A file made after the backup stays; the marker cannot be written where a folder has its name.
+        QVERIFY(writeBytes(finchDir() + QStringLiteral("/新しい.csv"), "made later"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("home/Documents/tempRestore.txt/x"))));
+        r = run({QStringLiteral("restore"), QStringLiteral("0")});
+        QCOMPARE(r.out, QStringLiteral("システム復元を完了しました。一旦終了します。\n"));
+        QVERIFY(r.err.startsWith(path(QStringLiteral("home/Documents/tempRestore.txt")) +
+                                 QStringLiteral("の書き込みに失敗しました。")));
+        QCOMPARE(r.status, 1);
+        QCOMPARE(test_support::readBytes(finchDir() + QStringLiteral("/新しい.csv")), QByteArray("made later"));
+    }
+
+    // A restore cut off between its two renames is undone by the next command, which then runs.
+    void interruptedRestoreIsRecovered()
+    {
+        QVERIFY(QDir().rename(root(), root() + QStringLiteral(".restore-old")));
+        const Run r = run({QStringLiteral("backup")});
+        QCOMPARE(r.err, QStringLiteral("システム復元が途中で終わっていたため、復元前のデータに戻しました。\n"));
+        QCOMPARE(r.status, 0);
+        QVERIFY(QFileInfo::exists(masterPath()));
+        QVERIFY(!QFileInfo::exists(root() + QStringLiteral(".restore-old")));
     }
 
     void backupRefusedWhileProgramRuns()

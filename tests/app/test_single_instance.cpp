@@ -1,3 +1,4 @@
+#include "core/single_instance.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -76,6 +77,23 @@ private slots:
         QVERIFY(!QString::fromUtf8(third->readAllStandardOutput()).contains(QStringLiteral("起動しています")));
         third->kill();
         third->waitForFinished(10000);
+    }
+
+    // A lock file that cannot be made is not taken for a running copy: the message says what failed.
+    void lockFileThatCannotBeMade()
+    {
+        QVERIFY(test_support::writeBytes(m_dir.filePath(QStringLiteral("file")), "a file, not a folder"));
+        const QString path = m_dir.filePath(QStringLiteral("file/myKorvener.lock"));
+        SingleInstance blocked(path);
+        QVERIFY(!blocked.tryLock());
+        QCOMPARE(blocked.failure(), QStringLiteral("起動の確認に使うファイル（") + path +
+                                        QStringLiteral("）を作成できませんでした。\rNot a directory"));
+
+        const QString good = m_dir.filePath(QStringLiteral("run/own.lock"));
+        SingleInstance first(good), second(good);
+        QVERIFY(first.tryLock());
+        QVERIFY(!second.tryLock());
+        QCOMPARE(second.failure(), QString());
     }
 };
 

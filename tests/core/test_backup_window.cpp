@@ -146,12 +146,87 @@ private slots:
         readPetCom(o.fx.paths.dataRoot, pet, QString(), 0);
         dueSinceMidnight(pet);
         writePetCom(o.fx.paths.dataRoot, pet);
-        QVERIFY(backup::writeRestoreMarker(o.fx.paths.documentsDir));
+        QCOMPARE(backup::writeRestoreMarker(o.fx.paths.documentsDir), QString());
         o.start();
         QVERIFY(!QFileInfo::exists(o.gen(1)));
         QVERIFY(!QFileInfo::exists(backup::restoreMarkerPath(o.fx.paths.documentsDir)));
         QVERIFY(o.form->pet.lastBackupTime > 0);
         QVERIFY(!o.form->backupReminder());
+    }
+
+    // A generation of another data root is refused, and its caption does not offer it.
+    void otherDataRootsGenerationIsRefused()
+    {
+        Open o(noStartUpBackup);
+        o.form->AllBackup->trigger();
+        o.form->close();
+        // The same backup folder, seen from another data root.
+        FinchRoot other;
+        QDir(other.paths.documentsDir).removeRecursively();
+        QVERIFY(QDir().rename(o.fx.paths.documentsDir, other.paths.documentsDir));
+        msg::ScriptedMessageHandler messages;
+        TForm1 f(other.paths);
+        f.show();
+        QTRY_VERIFY(!f.mStart);
+        QCOMPARE(f.restoreActions[0]->text(), QStringLiteral("復元無し"));
+        const QByteArray before = readBytes(other.root(QStringLiteral("PetCom.ini")));
+        messages.messages.clear();
+        f.restoreActions[0]->trigger();
+        const QString gen0 = other.paths.documentsDir + QStringLiteral("/PetKV7Backup/Korvening");
+        QCOMPARE(messages.texts(), QStringList{gen0 + QStringLiteral("は別のデータフォルダー（") +
+                                               QFileInfo(o.fx.paths.dataRoot).canonicalFilePath() +
+                                               QStringLiteral("）のバックアップです。\rこのデータフォルダー（") +
+                                               QFileInfo(other.paths.dataRoot).canonicalFilePath() +
+                                               QStringLiteral("）には復元できません。復元を中止します。")});
+        QVERIFY(f.isVisible());
+        QCOMPARE(readBytes(other.root(QStringLiteral("PetCom.ini"))), before);
+        f.save1On = 0;
+        f.ExtGrid1->FModified = false;
+        f.close();
+    }
+
+    // Temporary files of writes cut off by a crash are removed at start-up.
+    void startUpRemovesCutOffWrites()
+    {
+        FinchRoot fx;
+        const QString stale = fx.root(QStringLiteral("鳥類/フィンチ/.十姉妹.csv.tmp-Q1w2E3"));
+        QVERIFY(writeBytes(stale, "half"));
+        QVERIFY(writeBytes(fx.root(QStringLiteral(".keep.tmp-x")), "not ours"));
+        msg::ScriptedMessageHandler messages;
+        TForm1 f(fx.paths);
+        f.show();
+        QTRY_VERIFY(!f.mStart);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(fx.root(QStringLiteral(".keep.tmp-x"))));
+        f.save1On = 0;
+        f.ExtGrid1->FModified = false;
+        f.close();
+    }
+
+    // A failed backup or restore marker says why.
+    void failuresGiveTheirReason()
+    {
+        Open o(noStartUpBackup);
+        TForm1& f = *o.form;
+        f.AllBackup->trigger();
+        // The marker cannot be written where a folder of its name lies.
+        QVERIFY(QDir().mkpath(backup::restoreMarkerPath(o.fx.paths.documentsDir) + QStringLiteral("/x")));
+        o.messages.messages.clear();
+        o.messages.answers = {msg::ResultOk};
+        f.restoreActions[0]->trigger();
+        QCOMPARE(o.messages.texts().value(1), QStringLiteral("システム復元を完了しました。一旦終了します。"));
+        QVERIFY(o.messages.texts().value(2).startsWith(backup::restoreMarkerPath(o.fx.paths.documentsDir) +
+                                                       QStringLiteral("の書き込みに失敗しました。")));
+        QCOMPARE(o.messages.messages.value(2).kind, int(msg::Warning));
+
+        Open p(noStartUpBackup);
+        // The backup folder cannot be made: a file has its name.
+        QDir(p.folder()).removeRecursively();
+        QVERIFY(writeBytes(p.folder(), "a file where the folder should be"));
+        p.messages.messages.clear();
+        p.form->AllBackup->trigger();
+        QCOMPARE(p.messages.texts().value(1).section(u'\r', 0, 0), QStringLiteral("バックアップに失敗しました。"));
+        QVERIFY(!p.messages.texts().value(1).section(u'\r', 1).isEmpty());
     }
 
     void reminderRefusesWhileTodaysBackupIsMissing()
