@@ -327,6 +327,7 @@ private slots:
         QTest::newRow("disk full") << int(safe_write::Fault::Write) << 0 << ENOSPC;
         QTest::newRow("no permission") << int(safe_write::Fault::Rename) << 0 << EACCES;
         QTest::newRow("master fails after its column file") << int(safe_write::Fault::Write) << 1 << ENOSPC;
+        QTest::newRow("master not renamed after its column file") << int(safe_write::Fault::Rename) << 1 << EACCES;
     }
 
     void failedSaveNamesTheReason()
