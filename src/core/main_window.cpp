@@ -441,6 +441,8 @@ void TForm1::formActivate()
         master_editing::insertColumn(columns, at, master_editing::newColumn(columns));
         master.insertColumnAt(at);
         afterColumnChange();
+        if (save1On == 1 && maxMline == 0)
+            save1On = 0; // a table without codes is not saved: the column stays in memory until its first save
     }
 
     const QChar pairLevel = flagAt(min.minFlags, flag_pos::pairDataLevel);

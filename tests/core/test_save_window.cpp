@@ -248,13 +248,23 @@ private slots:
                  QStringList());
     }
 
+    void codelessTableWithoutOrderColumnStaysOpen_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("display order") << QStringLiteral("wnrb");
+        QTest::newRow("sibling code") << QStringLiteral("wfco");
+    }
+
     void codelessTableWithoutOrderColumnStaysOpen()
     {
-        // Nothing of a table without codes is saved: adding the display-order column must not close the
-        // program at every start.
+        // Nothing of a table without codes is saved: adding the display-order or sibling-code column must
+        // not close the program, nor ask to save, at every start.
+        QFETCH(QString, missing);
         TwoClasses t;
         ColumnDefs cols = buildDefaultColumns(96);
-        cols.removeLast();
+        for (int c = 0; c < cols.size(); ++c)
+            if (cols[c].kind == missing)
+                cols.removeAt(c);
         QDir().mkpath(QFileInfo(t.jColumns).absolutePath());
         QCOMPARE(writeColumnFile(t.jColumns, cols, 279), QString());
         QVERIFY(text_file::writeLines(t.jMaster, {QStringLiteral(" No,品種名,"), QStringLiteral("1,十姉妹,")}));
@@ -265,8 +275,10 @@ private slots:
         QTRY_VERIFY(!form.mStart);
         QCOMPARE(messages.texts(), QStringList());
         QCOMPARE(form.positions.wnrb(), 25);
+        QVERIFY(form.positions.wfco() > 0);
         QCOMPARE(form.save1On, 0);
         QVERIFY(form.close());
+        QVERIFY(!asked(messages));
         QCOMPARE(t.bytes(), before);
     }
 
