@@ -565,7 +565,7 @@ int TForm1::SavePetMaster(bool askSorted)
         m_lastSaveError = m_columnsUnreadable ? m_columnReadError : QString();
         return 1;
     }
-    if (!mStart && m_dirPath.isEmpty())
+    if ((!mStart && m_dirPath.isEmpty()) || sub.smallClassName.isEmpty())
         return 0; // no small class is open: there is no file the table belongs to
     if (askSorted && sortActive &&
         msg::showMessage(QStringLiteral("ソート後の画面が保存されます。"), msg::Information, msg::Ok | msg::Cancel,

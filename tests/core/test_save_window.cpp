@@ -227,15 +227,33 @@ private slots:
         QCOMPARE(t.bytes(), before);
     }
 
+    void rowsWithoutAnOpenSmallClassGoNowhere_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("after a class change") << false;
+        QTest::newRow("from the start") << true;
+    }
+
     void rowsWithoutAnOpenSmallClassGoNowhere()
     {
+        QFETCH(bool, atStart);
         TwoClasses t;
+        if (atStart) { // インコ was left open, before any small class of it was registered
+            PetComSettings pet;
+            pet.dataVersion = kRunningVersion;
+            pet.midClassIndex = 0;
+            pet.midClassName = QStringLiteral("インコ");
+            pet.smallClassName.clear();
+            writePetCom(t.fx.paths.dataRoot, pet);
+        }
         const QList<QByteArray> before = t.bytes();
         msg::ScriptedMessageHandler messages;
         TForm1 form(t.fx.paths);
         form.show();
         QTRY_VERIFY(!form.mStart);
-        choose(form.midClassComboBox, 0); // インコ: no small class registered
+        if (!atStart)
+            choose(form.midClassComboBox, 0); // インコ: no small class registered
+        QCOMPARE(form.midClassComboBox->currentText(), QStringLiteral("インコ"));
         QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("無題"));
         form.master.setCell(1, 1, QStringLiteral("インコ")); // pasted, say
         form.master.setCell(1, 2, QStringLiteral("BA1-1"));
@@ -244,8 +262,12 @@ private slots:
         messages.answers = {msg::ResultYes};
         QVERIFY(form.close());
         QCOMPARE(t.bytes(), before);
-        QCOMPARE(QDir(t.fx.root(QStringLiteral("鳥類/インコ"))).entryList(QStringList{QStringLiteral("*.csv")}),
-                 QStringList());
+        // Never a master without a name, nor the mid class's own column file that its small classes share.
+        QVERIFY(!QFile::exists(t.fx.root(QStringLiteral("鳥類/インコ/.csv"))));
+        QVERIFY(!QFile::exists(t.fx.root(QStringLiteral("鳥類/インコ/columList.ini"))));
+        if (!atStart)
+            QCOMPARE(QDir(t.fx.root(QStringLiteral("鳥類/インコ"))).entryList({QStringLiteral("*.csv")}),
+                     QStringList());
     }
 
     void codelessTableWithoutOrderColumnStaysOpen_data()
