@@ -453,6 +453,8 @@ void TForm1::formActivate()
         master_editing::insertColumn(columns, at, master_editing::newColumn(columns));
         master.insertColumnAt(at);
         afterColumnChange();
+        if (save1On == 1 && maxMline == 0)
+            save1On = 0; // a table without codes is not saved: the column stays in memory until its first save
     }
 
     const QChar pairLevel = flagAt(min.minFlags, flag_pos::pairDataLevel);
@@ -593,7 +595,7 @@ int TForm1::SavePetMaster(bool askSorted)
         m_lastSaveError = m_columnsUnreadable ? m_columnReadError : QString();
         return 1;
     }
-    if (!mStart && m_dirPath.isEmpty())
+    if ((!mStart && m_dirPath.isEmpty()) || sub.smallClassName.isEmpty())
         return 0; // no small class is open: there is no file the table belongs to
     if (askSorted && sortActive &&
         msg::showMessage(QStringLiteral("ソート後の画面が保存されます。"), msg::Information, msg::Ok | msg::Cancel,

@@ -305,6 +305,8 @@ void TForm1::loadOpenSmallClass()
         master_editing::insertColumn(columns, at, master_editing::newColumn(columns));
         master.insertColumnAt(at);
         afterColumnChange();
+        if (save1On == 1 && maxMline == 0)
+            save1On = 0; // a table without codes is not saved: the column stays in memory until its first save
     }
     m_dirPath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
     if (flagAt(min.minFlags, 6) == u'1')

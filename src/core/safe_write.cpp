@@ -175,14 +175,45 @@ Result writeFiles(const QList<std::pair<QString, QByteArray>>& files)
         }
         prepared.append(p);
     }
+    // A second name for every old file, so that the ones already replaced can be put back when a later
+    // rename fails; a file that did not exist is taken away again.
+    struct Old
+    {
+        bool existed = false;
+        QByteArray name; // empty when no second name could be made
+    };
+    QList<Old> olds;
+    for (const Prepared& p : prepared) {
+        Old old;
+        struct stat st{};
+        old.existed = ::lstat(p.target.constData(), &st) == 0;
+        old.name = p.temp + ".old";
+        if (!old.existed || ::link(p.target.constData(), old.name.constData()) != 0)
+            old.name.clear();
+        olds.append(old);
+    }
+    auto dropOld = [&] {
+        for (const Old& old : olds)
+            if (!old.name.isEmpty())
+                ::unlink(old.name.constData());
+    };
     for (qsizetype i = 0; i < prepared.size(); ++i) {
         const Result r = commit(prepared[i]);
         if (!r) {
             for (qsizetype j = i + 1; j < prepared.size(); ++j)
                 ::unlink(prepared[j].temp.constData());
+            for (qsizetype j = 0; j < i; ++j) {
+                Old& old = olds[j];
+                if (!old.existed)
+                    ::unlink(prepared[j].target.constData());
+                else if (!old.name.isEmpty() && ::rename(old.name.constData(), prepared[j].target.constData()) == 0)
+                    old.name.clear();
+            }
+            dropOld();
             return r;
         }
     }
+    dropOld();
     return {};
 }
 

@@ -24,8 +24,8 @@ struct Result
 Result writeFile(const QString& path, const QByteArray& bytes);
 
 // Writes several files as one: every content is written and synced under its temporary name first, and
-// only when all of them are there are they renamed over their targets. A failure before that leaves
-// every old file as it was.
+// only when all of them are there are they renamed over their targets. A failure leaves every old file
+// as it was (files already renamed are put back).
 Result writeFiles(const QList<std::pair<QString, QByteArray>>& files);
 
 // Copies the file source to target through the same steps (content streamed, not held in memory).

@@ -248,15 +248,33 @@ private slots:
         QCOMPARE(t.bytes(), before);
     }
 
+    void rowsWithoutAnOpenSmallClassGoNowhere_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("after a class change") << false;
+        QTest::newRow("from the start") << true;
+    }
+
     void rowsWithoutAnOpenSmallClassGoNowhere()
     {
+        QFETCH(bool, atStart);
         TwoClasses t;
+        if (atStart) { // インコ was left open, before any small class of it was registered
+            PetComSettings pet;
+            pet.dataVersion = kRunningVersion;
+            pet.midClassIndex = 0;
+            pet.midClassName = QStringLiteral("インコ");
+            pet.smallClassName.clear();
+            writePetCom(t.fx.paths.dataRoot, pet);
+        }
         const QList<QByteArray> before = t.bytes();
         msg::ScriptedMessageHandler messages;
         TForm1 form(t.fx.paths);
         form.show();
         QTRY_VERIFY(!form.mStart);
-        choose(form.midClassComboBox, 0); // インコ: no small class registered
+        if (!atStart)
+            choose(form.midClassComboBox, 0); // インコ: no small class registered
+        QCOMPARE(form.midClassComboBox->currentText(), QStringLiteral("インコ"));
         QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("無題"));
         form.master.setCell(1, 1, QStringLiteral("インコ")); // pasted, say
         form.master.setCell(1, 2, QStringLiteral("BA1-1"));
@@ -265,17 +283,31 @@ private slots:
         messages.answers = {msg::ResultYes};
         QVERIFY(form.close());
         QCOMPARE(t.bytes(), before);
-        QCOMPARE(QDir(t.fx.root(QStringLiteral("鳥類/インコ"))).entryList(QStringList{QStringLiteral("*.csv")}),
-                 QStringList());
+        // Never a master without a name, nor the mid class's own column file that its small classes share.
+        QVERIFY(!QFile::exists(t.fx.root(QStringLiteral("鳥類/インコ/.csv"))));
+        QVERIFY(!QFile::exists(t.fx.root(QStringLiteral("鳥類/インコ/columList.ini"))));
+        if (!atStart)
+            QCOMPARE(QDir(t.fx.root(QStringLiteral("鳥類/インコ"))).entryList({QStringLiteral("*.csv")}),
+                     QStringList());
+    }
+
+    void codelessTableWithoutOrderColumnStaysOpen_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("display order") << QStringLiteral("wnrb");
+        QTest::newRow("sibling code") << QStringLiteral("wfco");
     }
 
     void codelessTableWithoutOrderColumnStaysOpen()
     {
-        // Nothing of a table without codes is saved: adding the display-order column must not close the
-        // program at every start.
+        // Nothing of a table without codes is saved: adding the display-order or sibling-code column must
+        // not close the program, nor ask to save, at every start.
+        QFETCH(QString, missing);
         TwoClasses t;
         ColumnDefs cols = buildDefaultColumns(96);
-        cols.removeLast();
+        for (int c = 0; c < cols.size(); ++c)
+            if (cols[c].kind == missing)
+                cols.removeAt(c);
         QDir().mkpath(QFileInfo(t.jColumns).absolutePath());
         QCOMPARE(writeColumnFile(t.jColumns, cols, 279), QString());
         QVERIFY(text_file::writeLines(t.jMaster, {QStringLiteral(" No,品種名,"), QStringLiteral("1,十姉妹,")}));
@@ -286,8 +318,10 @@ private slots:
         QTRY_VERIFY(!form.mStart);
         QCOMPARE(messages.texts(), QStringList());
         QCOMPARE(form.positions.wnrb(), 25);
+        QVERIFY(form.positions.wfco() > 0);
         QCOMPARE(form.save1On, 0);
         QVERIFY(form.close());
+        QVERIFY(!asked(messages));
         QCOMPARE(t.bytes(), before);
     }
 
@@ -348,6 +382,7 @@ private slots:
         QTest::newRow("disk full") << int(safe_write::Fault::Write) << 0 << ENOSPC;
         QTest::newRow("no permission") << int(safe_write::Fault::Rename) << 0 << EACCES;
         QTest::newRow("master fails after its column file") << int(safe_write::Fault::Write) << 1 << ENOSPC;
+        QTest::newRow("master not renamed after its column file") << int(safe_write::Fault::Rename) << 1 << EACCES;
     }
 
     void failedSaveNamesTheReason()
