@@ -186,4 +186,5 @@ void TForm1::AddWarekiRHClick()
         return;
     dates::addEraLetters(master, {positions.wymd(), positions.wkmd(), positions.whmd()}, letter);
     markChanged();
+    recordUndo(QStringLiteral("E")); // the step before may have been dropped as unchanged
 }

@@ -303,6 +303,31 @@ private slots:
         form.save1On = 0;
         QVERIFY(form.close());
     }
+
+    // Adding era letters right after another command is a step of its own: one Undo takes back only it.
+    void eraLettersAreOneUndoStep()
+    {
+        FinchRoot fx;
+        writeSmallClassSettings(fx, 1, u'R', QStringLiteral("06"));
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        const int birth = form.positions.wymd();
+        form.master.setCell(1, birth, QStringLiteral("06.05.01"));
+        form.ExtGrid1->setCurrentCell(1, 1);
+        form.InsertLineClick();
+        const QList<QStringList> inserted = form.master.allRows();
+        QCOMPARE(form.master.cell(2, birth), QStringLiteral("06.05.01"));
+        messages.answers = {msg::ResultOk};
+        form.AddWarekiRH->trigger();
+        QCOMPARE(form.master.cell(2, birth), QStringLiteral("R06.05.01"));
+        form.Undo1Click();
+        QCOMPARE(form.master.allRows(), inserted);
+        form.save1On = 0;
+        form.ExtGrid1->FModified = false;
+        QVERIFY(form.close());
+    }
 };
 
 QTEST_MAIN(TestDateWindow)
