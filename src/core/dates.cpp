@@ -173,6 +173,9 @@ DateCompletion CutPiriod(const DateEntry& entry)
     // A whole date with dots keeps the year it was typed with: a Western year, or an era letter with its
     // era year; only a plain two-digit year is completed as the class's dates are.
     const QStringList parts = entry.text.mid(typedLetter.isNull() ? 0 : 1).split(u'.');
+    // An era letter names its era: without the year standing apart, its year cannot be told from the rest.
+    if (!typedLetter.isNull() && parts.size() != 3)
+        return {DateCompletion::Kept, kept, abnormal};
     if (entry.text.contains(u'.') && parts.size() == 3) {
         const QString& y = parts[0];
         const bool readable = allDigits(y) && allDigits(parts[1]) && allDigits(parts[2]) && parts[1].size() <= 2 &&

@@ -294,6 +294,9 @@ void TForm1::updateCheck()
     pet.rowColors[1] = 13092807;
     // The run ends right after an update: keep what the update changed, under the old version, so that
     // the settings files still read by this run and the next are upgraded as their version asks.
+    // The file is written with its row colours, which only versions above 1.00 read back.
+    constexpr int kFirstVersionWithRowColors = 101;
+    pet.dataVersion = qMax(pet.dataVersion, kFirstVersionWithRowColors);
     showInfoMessages(writePetCom(m_paths.dataRoot, pet));
 }
 

@@ -93,6 +93,8 @@ private slots:
                                         << kAbnormal;
         QTest::newRow("letter before a Western year")
             << "H1998.06.12" << DateKey::Enter << 0 << y2024 << R << "19980612" << kept << kAbnormal;
+        QTest::newRow("era letter before month and day run together")
+            << "H10.0612" << DateKey::Enter << 0 << y2024 << R << "100612" << kept << kAbnormal;
         QTest::newRow("three-digit year")
             << "199.06.12" << DateKey::Enter << 0 << y2024 << R << "1990612" << kept << kAbnormal;
         QTest::newRow("dotted letters") << "2024.0a.12" << DateKey::Enter << 0 << y2024 << R << "20240a12" << kept
@@ -146,6 +148,8 @@ private slots:
             << "1985.01.02" << DateKey::Enter << 1 << y06 << R << "1985.01.02" << done << none;
         QTest::newRow("era Western year, no such day")
             << "2023.02.29" << DateKey::Enter << 1 << y06 << R << "20230229" << kept << kWrong;
+        QTest::newRow("era other letter before month and day run together")
+            << "R06.0612" << DateKey::Enter << 1 << y06 << H << "060612" << kept << kAbnormal;
         QTest::newRow("era eight digits")
             << "20240612" << DateKey::Enter << 1 << y06 << R << "" << emptied << kDigitCount;
         QTest::newRow("era no such day") << "R06.02.30" << DateKey::Enter << 1 << y06 << R << "060230" << kept

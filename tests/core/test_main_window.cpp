@@ -221,6 +221,37 @@ private slots:
         QCOMPARE(min.cageColors[0], -1);
     }
 
+    void updateOfTheFirstVersionKeepsItsSettingsReadable()
+    {
+        FinchRoot fx;
+        // A PetCom.ini of version 1.00: it has no row colours.
+        PetComSettings pet;
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        pet.dataVersion = 100;
+        pet.rowColors.fill(777777);
+        pet.restoreCaptions[0] = QStringLiteral("前々回分");
+        pet.dailyBackupTime = QStringLiteral("06:30");
+        QVERIFY(writePetCom(fx.paths.dataRoot, pet).isEmpty());
+        QStringList lines = fileLines(fx.root(QStringLiteral("PetCom.ini")));
+        QCOMPARE(lines.removeAll(QStringLiteral("777777")), 17);
+        QVERIFY(text_file::writeLines(fx.root(QStringLiteral("PetCom.ini")), lines));
+        QVERIFY(writeBytes(fx.paths.systemDir + QStringLiteral("/instDmy.txt"), ""));
+        msg::ScriptedMessageHandler messages;
+        {
+            TForm1 form(fx.paths);
+            QCOMPARE(form.instKind, 2);
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 2000);
+        }
+        // The update's row colours are read back, and every later line stays in its place.
+        PetComSettings after;
+        QCOMPARE(readPetCom(fx.paths.dataRoot, after, QStringLiteral("x"), 9), QStringList());
+        QCOMPARE(after.rowColors[0], 16768956);
+        QCOMPARE(after.restoreCaptions[0], QStringLiteral("前々回分"));
+        QCOMPARE(after.dailyBackupTime, QStringLiteral("06:30"));
+        QVERIFY(after.dataVersion < 114); // the older files' upgrades still run
+    }
+
     void markerThatCannotBeDeletedIsHandledOnce()
     {
         Fixture fx;
