@@ -202,12 +202,13 @@ Result writeFiles(const QList<std::pair<QString, QByteArray>>& files)
         if (!r) {
             for (qsizetype j = i + 1; j < prepared.size(); ++j)
                 ::unlink(prepared[j].temp.constData());
-            for (qsizetype j = 0; j < i; ++j) {
+            // The failed one too: its rename may have gone through before the folder sync failed.
+            for (qsizetype j = 0; j <= i; ++j) {
                 Old& old = olds[j];
                 if (!old.existed)
                     ::unlink(prepared[j].target.constData());
-                else if (!old.name.isEmpty() && ::rename(old.name.constData(), prepared[j].target.constData()) == 0)
-                    old.name.clear();
+                else if (!old.name.isEmpty() && ::rename(old.name.constData(), prepared[j].target.constData()) != 0)
+                    old.name.clear(); // kept: the only copy of the old content now
             }
             dropOld();
             return r;
@@ -262,7 +263,7 @@ int stepFault()
 
 bool isTemporaryName(const QString& fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9]{6}(\\.old)?$"));
     return pattern.match(fileName).hasMatch();
 }
 

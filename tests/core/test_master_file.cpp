@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace test_support;
@@ -277,6 +278,37 @@ private slots:
         else
             QVERIFY(!QFile::exists(columnPath));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary file left
+    }
+
+    // A failure at any step of the two-file write, the folder syncs included, leaves both old files.
+    void masterAndColumnFileFailAtAnyStep()
+    {
+        QTemporaryDir dir;
+        const QString masterPath = dir.filePath(QStringLiteral("十姉妹.csv"));
+        const QString columnPath = dir.filePath(QStringLiteral("十姉妹/columList.ini"));
+        CellTable table;
+        table.reset(
+            {{QStringLiteral(" No"), QStringLiteral("品種名")}, {QStringLiteral("1"), QStringLiteral("十姉妹")}}, 2);
+        const ColumnDefs columns = buildDefaultColumns(96).mid(0, 2);
+        for (int k = 1;; ++k) {
+            QVERIFY(writeBytes(masterPath, "old master"));
+            QVERIFY(writeBytes(columnPath, "old columns"));
+            int n = 0;
+            safe_write::setStepHook([&n, k] { return ++n == k ? EIO : 0; });
+            const MasterSave saved = writeMasterAndColumnFiles(masterPath, table, columnPath, columns, 279);
+            safe_write::setStepHook({});
+            if (n < k) { // the fault was never reached: the write is complete
+                QVERIFY(saved.ok);
+                QVERIFY(k > 6);
+                break;
+            }
+            QVERIFY2(!saved.ok, qPrintable(QString::number(k)));
+            QCOMPARE(readBytes(masterPath), QByteArray("old master"));
+            QCOMPARE(readBytes(columnPath), QByteArray("old columns"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+            const QStringList left = QDir(dir.filePath(QStringLiteral("十姉妹"))).entryList(QDir::Files | QDir::Hidden);
+            QVERIFY2(left == QStringList{QStringLiteral("columList.ini")}, qPrintable(left.join(u' ')));
+        }
     }
 
     void masterRoundTripsAsStored()
