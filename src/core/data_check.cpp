@@ -374,6 +374,7 @@ void checkMaster(const QString& path, int columnCount, QList<Finding>& out)
 void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, int dateMode, int eraBaseYear,
                  QList<Finding>& out)
 {
+    const qsizetype reported = out.size();
     const std::optional<QStringList> lines = readText(path, out);
     if (!lines || !columns)
         return;
@@ -381,7 +382,10 @@ void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, 
     CellTable table;
     const MasterLoad load = loadMaster(path, *columns, dateMode, table);
     if (!load.error.isEmpty()) {
-        out.append({path, load.errorLine, load.error});
+        // NUL bytes are already reported above, line by line.
+        const bool nulReported = out.size() > reported && lines->join(QString()).contains(QChar(0));
+        if (!nulReported)
+            out.append({path, load.errorLine, load.error});
         return;
     }
     const qsizetype columnCount = columns->size();

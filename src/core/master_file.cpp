@@ -195,6 +195,14 @@ ColumnFileResult readColumnFile(const QString& smallFile, const QString& midFile
         return result;
     }
     const QStringList& lines = read.lines;
+    // A crash can leave the file full of NUL bytes: read as blanks it would give one junk column.
+    for (const QString& line : lines) {
+        if (line.contains(QChar(0))) {
+            result.rc = 1;
+            result.message = columnReadError();
+            return result;
+        }
+    }
     const bool newFormat = !lines.isEmpty() && lines.first().contains(QStringLiteral("Ver"));
     // Block by block, each field at its line: an empty line is an empty value (a caption left blank),
     // never skipped, so later fields cannot shift.
@@ -344,6 +352,10 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
     };
     if (!readable)
         return unreadable(reason);
+    // NUL bytes are what a crash leaves where blocks were allocated but never written: not a master to
+    // read as blanks and save over.
+    if (bytes.contains('\0'))
+        return unreadable(QStringLiteral("NULバイトが有ります（書き込みの途中で止まったファイルです）。"));
     result.found = true;
 
     // Cells beyond the column definitions (a column file of another table) are kept in extra columns

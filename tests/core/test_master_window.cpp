@@ -347,6 +347,8 @@ private slots:
                 .split('\r')
                 .first();
         QTest::newRow("one line of one animal") << captions + sjis(QStringLiteral("\r1,十姉妹,BB1-1,オス,\r"));
+        // What a crash leaves where the blocks were allocated but never written.
+        QTest::newRow("NUL bytes") << QByteArray(4096, '\0');
     }
 
     void unreadableMasterIsNeverSavedOver()

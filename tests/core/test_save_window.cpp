@@ -202,10 +202,18 @@ private slots:
         QCOMPARE(t.bytes(), before);
     }
 
+    void unreadableColumnFileAtStartIsNeverWritten_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a bad number") << QByteArray(kBadColumnFile);
+        QTest::newRow("NUL bytes") << QByteArray(2048, '\0');
+    }
+
     void unreadableColumnFileAtStartIsNeverWritten()
     {
+        QFETCH(QByteArray, bytes);
         TwoClasses t;
-        QVERIFY(writeBytes(t.jColumns, kBadColumnFile));
+        QVERIFY(writeBytes(t.jColumns, bytes));
         const QList<QByteArray> before = t.bytes();
         msg::ScriptedMessageHandler messages;
         TForm1 form(t.fx.paths);
