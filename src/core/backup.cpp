@@ -535,6 +535,14 @@ bool undoSwap(const Swap& s, QStringList& warnings)
                         error);
         return false;
     };
+    if (present(s.old) && present(s.root) && present(s.staging)) {
+        // A folder was made at the data root's name after the swap began: it is neither of the two, and
+        // the data of before stays where it is.
+        warnings.append(s.root +
+                        QStringLiteral("が新しく作られているため、システム復元を戻せません。復元前のデータは") + s.old +
+                        QStringLiteral("に有ります。"));
+        return false;
+    }
     if (present(s.old)) {
         if (present(s.root) && !present(s.staging) && !renameEntry(s.root, s.staging, error))
             return failed(s.root);
@@ -691,7 +699,11 @@ Recovery recoverInterruptedBackup(const QString& backupFolder)
 
 QStringList recoverInterruptedRestore(const QString& dataRoot)
 {
-    const QFileInfo info(dataRoot);
+    // A restore through a linked data root swaps the folder the link leads to, which may be missing now.
+    QString path = dataRoot;
+    for (int i = 0; i < 40 && QFileInfo(path).isSymLink(); ++i)
+        path = QFileInfo(path).symLinkTarget();
+    const QFileInfo info(path);
     const QString parentDir = realFolder(info.absolutePath());
     if (parentDir.isEmpty() || info.fileName().isEmpty())
         return {};

@@ -195,8 +195,8 @@ void TForm1::startUp()
     undoIndex = 0;
 
     const QString root = m_paths.dataRoot;
-    recoverInterruptedRestore();
-    QDir().mkpath(root);
+    if (recoverInterruptedRestore())
+        QDir().mkpath(root);
 
     if (!app_paths::installMarkerPending(m_paths.systemDir, root) &&
         !file_utils::exists(root + QStringLiteral("/petKind"))) {

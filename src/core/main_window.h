@@ -270,8 +270,9 @@ public:
     void showRestoreCaptions();
     // Start-up: finishes or undoes a restore cut off by a crash (before anything of the data root is read),
     // then a cut-off rotation of the generations and the leftovers of cut-off writes; the restore
-    // captions then describe the generations as they are.
-    void recoverInterruptedRestore();
+    // captions then describe the generations as they are. False when the data root is missing because a
+    // cut-off restore could not be put back: it must not be made anew then.
+    bool recoverInterruptedRestore();
     void recoverInterruptedBackup();
     bool fastCopy() const;
 

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTimer>
@@ -115,9 +116,11 @@ void TForm1::showRestoreCaptions()
         restoreActions[g]->setText(pet.restoreCaptions[size_t(g)]);
 }
 
-void TForm1::recoverInterruptedRestore()
+bool TForm1::recoverInterruptedRestore()
 {
-    showAll(backup::recoverInterruptedRestore(dataRoot()));
+    const QStringList messages = backup::recoverInterruptedRestore(dataRoot());
+    showAll(messages);
+    return messages.isEmpty() || QFileInfo::exists(dataRoot());
 }
 
 void TForm1::recoverInterruptedBackup()

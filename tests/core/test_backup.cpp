@@ -108,6 +108,40 @@ private slots:
                  QStringList{QStringLiteral("Korvening")});
     }
 
+    // A data root made anew while a cut-off restore waits (by a start that could not put the old one back)
+    // is neither the old nor the restored one: the old data is never deleted then.
+    void restoreCutOffWithARootMadeAnewKeepsTheOldData()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("Korvening"));
+        QVERIFY(writeBytes(root + QStringLiteral(".restore-old/PetCom.ini"), "old"));
+        QVERIFY(writeBytes(root + QStringLiteral(".restore-new/PetCom.ini"), "restored"));
+        QVERIFY(writeBytes(root + QStringLiteral(".restore-journal"), "restore\n\n\n"));
+        QVERIFY(QDir().mkpath(root));
+        const QStringList messages = backup::recoverInterruptedRestore(root);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains(root + QStringLiteral(".restore-old")));
+        QCOMPARE(readBytes(root + QStringLiteral(".restore-old/PetCom.ini")), QByteArray("old"));
+    }
+
+    // A restore through a linked data root swaps the folder the link leads to: that is where a cut-off
+    // one is found and put back.
+    void restoreCutOffBehindALinkIsPutBack()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real"));
+        const QString link = dir.filePath(QStringLiteral("Korvening"));
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(writeBytes(real + QStringLiteral(".restore-old/PetCom.ini"), "old"));
+        QVERIFY(writeBytes(real + QStringLiteral(".restore-new/PetCom.ini"), "restored"));
+        QVERIFY(writeBytes(real + QStringLiteral(".restore-journal"), "restore\n\n\n"));
+        QCOMPARE(backup::recoverInterruptedRestore(link),
+                 QStringList{QStringLiteral("システム復元が途中で終わっていたため、復元前のデータに戻しました。")});
+        QCOMPARE(readBytes(link + QStringLiteral("/PetCom.ini")), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 (QStringList{QStringLiteral("Korvening"), QStringLiteral("real")}));
+    }
+
     void cleanup() { safe_write::setStepHook({}); }
 
     void sixBackupsKeepFiveGenerations()

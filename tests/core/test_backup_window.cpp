@@ -1,13 +1,16 @@
 #include "core/backup.h"
 #include "core/main_window.h"
 #include "core/message.h"
+#include "core/safe_write.h"
 #include "finch_root.h"
 #include "grid/ext_grid.h"
 #include "test_support.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTest>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -60,6 +63,28 @@ class TestBackupWindow : public QObject
     }
 
 private slots:
+    // A start whose putting back of a cut-off restore fails must leave the old data where the next start
+    // finds it: it may not make an empty data root that the next start takes for the restored one.
+    void startUpThatCannotUndoARestoreKeepsTheOldData()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        const QString root = fx.paths.dataRoot;
+        QVERIFY(QDir().rename(root, root + QStringLiteral(".restore-old")));
+        QVERIFY(writeBytes(root + QStringLiteral(".restore-new/PetCom.ini"), "restored"));
+        QVERIFY(writeBytes(root + QStringLiteral(".restore-journal"), "restore\n\n\n"));
+        int calls = 0;
+        safe_write::setStepHook([&calls] { return ++calls == 1 ? EIO : 0; });
+        std::make_unique<TForm1>(fx.paths).reset();
+        safe_write::setStepHook({});
+        QVERIFY(messages.texts().value(0).startsWith(root + QStringLiteral(".restore-old")));
+
+        messages.messages.clear();
+        std::make_unique<TForm1>(fx.paths).reset();
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("/PetKind")));
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral(".restore-old")));
+    }
+
     void menuBackupAsksAndUpdatesTheCaptions()
     {
         Open o(noStartUpBackup);
