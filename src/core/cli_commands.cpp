@@ -307,10 +307,13 @@ namespace {
 // Backup and restore work on the whole data root: refused while the program runs on it. A restore cut
 // off by a crash is finished or undone first (its data root may be missing until then). Returns the
 // refusal, or nothing with pet read; notes gets the recovery's messages.
-std::optional<Result> refuseWholeRootCommand(const QString& root, PetComSettings& pet, QString& notes)
+std::optional<Result> refuseWholeRootCommand(const QString& root, PetComSettings& pet, QString& notes,
+                                            SingleInstance& instance)
 {
-    if (SingleInstance::heldByRunningCopy())
-        return failure(programRuns());
+    // Held for the whole command: the program (or a second tool) must not start in the middle of it and
+    // take its work in progress for a cut-off one.
+    if (!instance.tryLock())
+        return failure(instance.failure().isEmpty() ? programRuns() : instance.failure());
     for (const QString& m : backup::recoverInterruptedRestore(root))
         notes += asLines(m);
     for (const QString& path : safe_write::removeLeftovers(root))
@@ -350,7 +353,8 @@ Result backUp(const QString& root, const QString& documents, const QDateTime& no
 {
     PetComSettings pet;
     QString notes;
-    if (auto refused = refuseWholeRootCommand(root, pet, notes))
+    SingleInstance instance;
+    if (auto refused = refuseWholeRootCommand(root, pet, notes, instance))
         return *refused;
     Result r =
         outcomeResult(backup::backUp(root, backupFolderOf(pet, documents), pet, now), QStringLiteral("完了しました。"));
@@ -371,7 +375,8 @@ Result restore(const QString& root, const QString& documents, int generation)
 {
     PetComSettings pet;
     QString notes;
-    if (auto refused = refuseWholeRootCommand(root, pet, notes))
+    SingleInstance instance;
+    if (auto refused = refuseWholeRootCommand(root, pet, notes, instance))
         return *refused;
     const bool fast = flagAt(pet.optionFlags, 25) == u'1';
     const backup::Outcome outcome = backup::restore(root, backupFolderOf(pet, documents), generation, fast);

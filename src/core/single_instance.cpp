@@ -57,22 +57,3 @@ bool SingleInstance::tryLock()
                 QString::fromLocal8Bit(std::strerror(err));
     return false;
 }
-
-bool SingleInstance::heldByRunningCopy()
-{
-    const QLockFile lock(runtimeDir() + lockName());
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0)
-        return false;
-    // A process on another machine (a shared runtime folder) cannot be looked at: assume it runs.
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return true;
-    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-        return false;
-    // After a crash the number may belong to another program by now.
-    QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    exe.remove(QStringLiteral(" (deleted)"));
-    return exe.isEmpty() || app.isEmpty() || QFileInfo(exe).fileName() == app;
-}

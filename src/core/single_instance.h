@@ -20,10 +20,6 @@ public:
     bool tryLock();
     QString failure() const { return m_failure; }
 
-    // True while a running copy holds the lock; looks only, never takes or clears it (for tools that
-    // must not run beside the program).
-    static bool heldByRunningCopy();
-
 private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;

@@ -610,6 +610,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/Documents/PetKV7Backup"))));
         lock.unlock();
         QCOMPARE(run({QStringLiteral("backup")}).status, 0);
+        QVERIFY(lock.tryLock(0)); // the tool held the lock only while it ran
     }
 
     void wrongUse_data()

@@ -187,6 +187,10 @@ private slots:
         o.form->close();
         // The same backup folder, seen from another data root.
         FinchRoot other;
+        PetComSettings otherPet;
+        readPetCom(other.paths.dataRoot, otherPet, QString(), 0);
+        noStartUpBackup(otherPet); // its own daily backup would replace the generation looked at
+        writePetCom(other.paths.dataRoot, otherPet);
         QDir(other.paths.documentsDir).removeRecursively();
         QVERIFY(QDir().rename(o.fx.paths.documentsDir, other.paths.documentsDir));
         msg::ScriptedMessageHandler messages;
