@@ -3,9 +3,9 @@
 // copy. A restore copies the data root with the generation over it and then deletes the replaced data
 // root, so it is compared with cp plus rm.
 // Run: build-release/bin/bench_backup [MB] [folder on the disk to measure]
-#include "core/backup.h"
-#include "core/file_utils.h"
-#include "core/settings_files.h"
+#include "model/backup/backup.h"
+#include "model/core/file_utils.h"
+#include "model/core/settings_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

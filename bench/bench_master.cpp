@@ -1,9 +1,9 @@
 // Times loading and saving a full master (9,999 rows, 26 columns, CP932) against the time iconv takes
 // to decode the same file. Run: build/bin/bench_master [rows]
 #include "master_generator.h"
-#include "core/master_file.h"
-#include "core/text_file.h"
-#include "grid/cell_table.h"
+#include "model/master/master_file.h"
+#include "model/core/text_file.h"
+#include "model/grid/cell_table.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

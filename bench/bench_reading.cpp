@@ -4,10 +4,10 @@
 //  - a full master of 33 columns: 26 defined ones and 7 of cells beyond the definitions;
 //  - verify over a mid class with thousands of small class folders.
 // Run: build/bin/bench_reading
-#include "core/data_check.h"
-#include "core/master_file.h"
-#include "core/text_file.h"
-#include "grid/cell_table.h"
+#include "model/master/data_check.h"
+#include "model/master/master_file.h"
+#include "model/core/text_file.h"
+#include "model/grid/cell_table.h"
 #include "master_generator.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // Times sorting a full master (9,999 rows, 26 columns) by each column, ascending and descending, next to
 // the time it takes to load it. Run: build-release/bin/bench_sort [rows]
 #include "master_generator.h"
-#include "core/master_file.h"
-#include "core/sorting.h"
-#include "core/text_file.h"
-#include "grid/cell_table.h"
+#include "model/master/master_file.h"
+#include "model/master/sorting.h"
+#include "model/core/text_file.h"
+#include "model/grid/cell_table.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

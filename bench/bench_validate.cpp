@@ -1,10 +1,10 @@
 // Times the check that runs before every save, the code check and the save of a full master (9,999
 // rows, 26 columns), each as a ratio to one load of the same master. Goal: check plus save below one
 // load. Run: build-release/bin/bench_validate [rows]
-#include "core/codes.h"
-#include "core/master_file.h"
-#include "core/text_file.h"
-#include "grid/cell_table.h"
+#include "model/master/codes.h"
+#include "model/master/master_file.h"
+#include "model/core/text_file.h"
+#include "model/grid/cell_table.h"
 #include "master_generator.h"
 
 #include <QCoreApplication>

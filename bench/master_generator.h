@@ -1,8 +1,8 @@
 #pragma once
 
 // A generated master for the benchmarks: realistic cells, rows in no particular order.
-#include "core/line_codec.h"
-#include "core/master_file.h"
+#include "model/core/line_codec.h"
+#include "model/master/master_file.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/file_utils.h"
-#include "core/main_window.h"
-#include "core/settings_files.h"
+#include "model/core/file_utils.h"
+#include "ui/master/main_window.h"
+#include "model/core/settings_files.h"
 #include "test_support.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "core/cp932_codec.h"
+#include "model/core/cp932_codec.h"
 
 #include <QDir>
 #include <QFile>

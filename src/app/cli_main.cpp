@@ -1,6 +1,6 @@
 // korvena-cli: the data root of the program from the command line, without a window.
-#include "core/app_paths.h"
-#include "core/cli_commands.h"
+#include "model/core/app_paths.h"
+#include "cli/cli_commands.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "core/app_paths.h"
-#include "core/main_window.h"
-#include "core/message.h"
-#include "core/message_box.h"
-#include "core/single_instance.h"
+#include "model/core/app_paths.h"
+#include "ui/master/main_window.h"
+#include "model/core/message.h"
+#include "ui/widgets/message_box.h"
+#include "model/core/single_instance.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "core/single_instance.h"
+#include "model/core/single_instance.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,0 +1,405 @@
+#include "cli/cli_commands.h"
+
+#include "model/backup/backup.h"
+#include "model/master/class_tree.h"
+#include "model/master/codes.h"
+#include "model/core/cp932_codec.h"
+#include "model/master/data_check.h"
+#include "model/master/master_file.h"
+#include "model/pairing/pair_index_lookup.h"
+#include "model/core/safe_write.h"
+#include "model/core/settings_files.h"
+#include "model/core/single_instance.h"
+#include "model/grid/cell_table.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <optional>
+
+// The read-only commands use only readers that create nothing: the non-writing settings loaders, the
+// kind file without its folders, and the plain file readers. The class is opened as the main window
+// opens it, so that every check sees the same table.
+
+namespace cli {
+namespace {
+
+constexpr double kDpi = 96.0; // column widths do not matter here
+
+// A message of the program as printed: one line per "\r" part.
+QString asLines(QString message)
+{
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    message.replace(u'\r', u'\n');
+    return message + u'\n';
+}
+
+Result failure(const QString& message, int status = 1)
+{
+    Result r;
+    r.status = status;
+    r.err = asLines(message);
+    return r;
+}
+
+QString missingRoot(const QString& root)
+{
+    return QStringLiteral("データフォルダ（") + root + QStringLiteral("）が有りません。");
+}
+
+bool rootExists(const QString& root)
+{
+    return QFileInfo(root).isDir();
+}
+
+struct OpenedClass
+{
+    PetComSettings pet;
+    SubComSettings sub;
+    MinComSettings min;
+    codes::CodeClass cls;
+    QString smallDir;
+    ColumnDefs columns;
+    ColumnPositions positions;
+    CellTable master;
+    QStringList notes; // messages shown on the way, in order
+};
+
+// Opens the small class of classPath as the main window does, without creating or writing anything.
+// Returns the reason it cannot be opened, empty on success.
+QString openClass(const QString& root, const QString& classPath, OpenedClass& c)
+{
+    const QStringList parts = classPath.split(u'/');
+    if (parts.size() != 3 || parts.contains(QString()))
+        return QStringLiteral("分類は「大分類/中分類/小分類」の形で指定して下さい（") + classPath +
+               QStringLiteral("）。");
+    const QString& big = parts[0];
+    const QString& mid = parts[1];
+    const QString& small = parts[2];
+    if (bigClassIndexOf(big) < 0)
+        return QStringLiteral("大分類「") + big + QStringLiteral("」は有りません。");
+
+    const SettingsLoad petLoad = loadPetCom(petComPath(root), c.pet);
+    if (!petLoad.error.isEmpty())
+        c.notes.append(petLoad.error);
+    c.pet.bigClassName = big;
+    c.pet.midClassName = mid;
+    c.pet.smallClassName = small;
+
+    PetComSettings kindPet = c.pet;
+    const KindData kind = ReadKindData(root, kindPet, false, false);
+    if (!kind.error.isEmpty())
+        return kind.error;
+    const qsizetype midAt = kind.midClassList.isEmpty() ? -1 : kind.midNames.indexOf(mid);
+    if (midAt < 0 || midAt >= kind.midClassList.size())
+        return QStringLiteral("中分類「") + big + u'/' + mid + QStringLiteral("」は登録されていません。");
+    c.pet.midClassIndex = int(midAt);
+    c.cls.midCode = kind.midClassList[midAt];
+
+    const SettingsLoad subLoad = loadSubCom(subComPath(root, c.pet), c.pet.dataVersion, c.sub);
+    if (!subLoad.error.isEmpty())
+        c.notes.append(subLoad.error);
+
+    const QString indexPath = classIndexPathFor(root, c.pet);
+    const ClassIndex names = readClassIndex(indexPath, 0);
+    if (!names.error.isEmpty())
+        return names.error;
+    const qsizetype smallAt = names.count > 0 ? names.names.indexOf(small) : -1;
+    if (smallAt < 0)
+        return QStringLiteral("小分類「") + classPath + QStringLiteral("」は登録されていません。");
+    c.cls.fNo = readClassIndex(indexPath, int(smallAt)).masterFnum;
+    c.sub.smallClassIndex = int(smallAt);
+    c.sub.smallClassName = small;
+
+    const SettingsLoad minLoad = loadMinCom(minComPath(root, c.pet, c.sub), c.pet, c.sub, c.min);
+    if (!minLoad.error.isEmpty())
+        c.notes.append(minLoad.error);
+    if (flagAt(c.min.minFlags, flag_pos::pairDataLevel) < u'3')
+        c.notes.append(QStringLiteral("データ変換のためペアリング記録を行って下さい。"));
+
+    const QString midDir = root + u'/' + big + u'/' + mid;
+    c.smallDir = midDir + u'/' + small;
+    const ColumnFileResult col =
+        readColumnFile(c.smallDir + QStringLiteral("/columList.ini"), midDir + QStringLiteral("/columList.ini"), kDpi);
+    if (col.rc != 0)
+        return col.message;
+    c.columns = col.columns;
+    c.positions = findColumnPositions(c.columns);
+
+    c.master.reset({}, int(c.columns.size()));
+    const MasterLoad load =
+        loadMaster(midDir + u'/' + small + QStringLiteral(".csv"), c.columns, c.min.dateMode, c.master);
+    if (!load.error.isEmpty())
+        return load.error;
+    c.notes += load.messages;
+    // Cells beyond the column definitions get columns of their own, as in the program.
+    appendExtraColumns(c.columns, load.extraColumns);
+    if (load.extraColumns > 0)
+        c.positions = findColumnPositions(c.columns);
+    // Header cells keep what the file holds (the captions as last shown); missing ones get the caption.
+    for (int col = 0; col < c.columns.size() && col < c.master.columns(); ++col)
+        if (c.master.cell(0, col).isEmpty())
+            c.master.setCell(0, col, c.columns[col].caption);
+    return {};
+}
+
+QString notesText(const QStringList& notes)
+{
+    QString text;
+    for (const QString& n : notes)
+        text += asLines(n);
+    return text;
+}
+
+QString quoted(const QString& cell, QChar separator, bool crlf)
+{
+    QString text = cell;
+    if (!crlf)
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + text + u'"';
+}
+
+// The backup folder: the one in the settings, or the folder the program uses when none is set.
+QString backupFolderOf(const PetComSettings& pet, const QString& documents)
+{
+    if (pet.backupFolder == QStringLiteral("non") || pet.backupFolder.trimmed().isEmpty())
+        return documents + QStringLiteral("/PetKV7Backup");
+    return pet.backupFolder;
+}
+
+QString programRuns()
+{
+    return QStringLiteral("コルベナは起動しています。終了してから行って下さい。");
+}
+
+} // namespace
+
+Result listClasses(const QString& root)
+{
+    if (!rootExists(root))
+        return failure(missingRoot(root));
+    Result r;
+    for (const BigClass& big : bigClasses()) {
+        r.out += big.name + u'\t' + big.codeLetter + u'\n';
+        PetComSettings pet;
+        pet.bigClassName = big.name;
+        const KindData kind = ReadKindData(root, pet, false, false);
+        // A list that cannot be read hides classes: said, and the command fails.
+        if (!kind.error.isEmpty()) {
+            r.err += asLines(kind.error);
+            r.status = 1;
+        }
+        for (qsizetype m = 0; m < kind.midClassList.size(); ++m) {
+            pet.midClassName = kind.midNames.value(m);
+            const QString midPath = big.name + u'/' + pet.midClassName;
+            r.out += midPath + u'\t' + kind.midClassList[m] + u'\n';
+            const ClassIndex index = readClassIndex(classIndexPathFor(root, pet), 0);
+            if (!index.error.isEmpty()) {
+                r.err += asLines(index.error);
+                r.status = 1;
+            }
+            for (int s = 0; s < index.count; ++s)
+                r.out += midPath + u'/' + index.names[s] + u'\t' + index.codes.value(s) + u'\t' + index.fNos.value(s) +
+                         u'\n';
+        }
+    }
+    return r;
+}
+
+Result exportMaster(const QString& root, const QString& classPath, TableFormat format)
+{
+    if (!rootExists(root))
+        return failure(missingRoot(root));
+    OpenedClass c;
+    const QString error = openClass(root, classPath, c);
+    if (!error.isEmpty())
+        return failure(notesText(c.notes) + error);
+
+    const bool csv = format == TableFormat::Csv;
+    const QChar separator = csv ? u',' : u'\t';
+    const QString end = csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    auto line = [&](const QStringList& cells) {
+        QString text;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                text += separator;
+            text += quoted(cells[i], separator, csv);
+        }
+        return text + end;
+    };
+
+    Result r;
+    r.err = notesText(c.notes);
+    QStringList captions;
+    for (const ColumnDef& d : std::as_const(c.columns))
+        captions.append(d.caption);
+    r.out += line(captions);
+    int last = 0;
+    for (int row = 1; row < c.master.rows(); ++row)
+        for (int col = 1; col < c.master.columns(); ++col)
+            if (!c.master.cell(row, col).isEmpty()) {
+                last = row;
+                break;
+            }
+    for (int row = 1; row <= last; ++row)
+        r.out += line(c.master.row(row));
+    return r;
+}
+
+Result checkCodes(const QString& root, const QString& classPath)
+{
+    if (!rootExists(root))
+        return failure(missingRoot(root));
+    OpenedClass c;
+    const QString error = openClass(root, classPath, c);
+    if (!error.isEmpty())
+        return failure(notesText(c.notes) + error);
+
+    Result r;
+    r.err = notesText(c.notes);
+    auto found = [&r](const QString& message) {
+        r.out += asLines(message);
+        r.status = 1;
+        return r;
+    };
+    if (countMaxMline(c.master, c.positions.wcod()) == 0) {
+        r.out += asLines(codes::nothingToCheckMessage());
+        return r;
+    }
+    if (const auto e = codes::validateMaster(c.master, c.columns, c.positions, c.cls, c.pet.optionFlags, true))
+        return found(e->message);
+    const pair_index::PairCodes index = pair_index::readPairCodes(c.smallDir);
+    if (!index.error.isEmpty())
+        return found(index.error);
+    if (const auto e = codes::checkPairCodes(c.master, c.columns, c.positions, index.codes))
+        return found(e->message);
+    r.out += asLines(codes::codeCheckPassedMessage(c.master, c.columns, c.positions));
+    return r;
+}
+
+Result verify(const QString& root)
+{
+    if (!rootExists(root))
+        return failure(missingRoot(root));
+    const data_check::Report report = data_check::checkDataRoot(root);
+    Result r;
+    for (const data_check::Finding& f : report.findings) {
+        const QString where = f.line > 0 ? f.path + u':' + QString::number(f.line) : f.path;
+        r.out += where + QStringLiteral(": ") + asLines(f.what);
+    }
+    if (report.damagedFiles.isEmpty()) {
+        r.out +=
+            QStringLiteral("%1個のファイルを検査しました。破損したファイルは有りません。\n").arg(report.filesChecked);
+    } else {
+        r.out += QStringLiteral("%1個のファイルを検査しました。破損したファイル: %2個\n")
+                     .arg(report.filesChecked)
+                     .arg(report.damagedFiles.size());
+        r.status = 1;
+    }
+    return r;
+}
+
+namespace {
+
+// Backup and restore work on the whole data root: refused while the program runs on it. A restore cut
+// off by a crash is finished or undone first (its data root may be missing until then). Returns the
+// refusal, or nothing with pet read; notes gets the recovery's messages.
+std::optional<Result> refuseWholeRootCommand(const QString& root, PetComSettings& pet, QString& notes,
+                                            SingleInstance& instance)
+{
+    // Held for the whole command: the program (or a second tool) must not start in the middle of it and
+    // take its work in progress for a cut-off one.
+    if (!instance.tryLock())
+        return failure(instance.failure().isEmpty() ? programRuns() : instance.failure());
+    for (const QString& m : backup::recoverInterruptedRestore(root))
+        notes += asLines(m);
+    for (const QString& path : safe_write::removeLeftovers(root))
+        notes += asLines(path + QStringLiteral("の削除に失敗しました。次回に削除します。"));
+    if (!rootExists(root)) {
+        Result r = failure(missingRoot(root));
+        r.err.prepend(notes);
+        return r;
+    }
+    const SettingsLoad load = loadPetCom(petComPath(root), pet);
+    if (!load.error.isEmpty()) {
+        Result r = failure(load.error);
+        r.err.prepend(notes);
+        return r;
+    }
+    return std::nullopt;
+}
+
+// The outcome's warnings on standard error; its failure message with status 1, or done.
+Result outcomeResult(const backup::Outcome& outcome, const QString& done)
+{
+    Result r;
+    for (const QString& w : outcome.warnings)
+        r.err += asLines(w);
+    if (!outcome.ok) {
+        r.err += asLines(outcome.message);
+        r.status = 1;
+        return r;
+    }
+    r.out += asLines(done);
+    return r;
+}
+
+} // namespace
+
+Result backUp(const QString& root, const QString& documents, const QDateTime& now)
+{
+    PetComSettings pet;
+    QString notes;
+    SingleInstance instance;
+    if (auto refused = refuseWholeRootCommand(root, pet, notes, instance))
+        return *refused;
+    Result r =
+        outcomeResult(backup::backUp(root, backupFolderOf(pet, documents), pet, now), QStringLiteral("完了しました。"));
+    r.err.prepend(notes);
+    if (r.status != 0)
+        return r;
+    // The program's restore menu and its daily backup read these from the settings.
+    const QStringList failed = writePetCom(root, pet);
+    if (!failed.isEmpty()) {
+        for (const QString& m : failed)
+            r.err += asLines(m);
+        r.status = 1;
+    }
+    return r;
+}
+
+Result restore(const QString& root, const QString& documents, int generation)
+{
+    PetComSettings pet;
+    QString notes;
+    SingleInstance instance;
+    if (auto refused = refuseWholeRootCommand(root, pet, notes, instance))
+        return *refused;
+    const bool fast = flagAt(pet.optionFlags, 25) == u'1';
+    const backup::Outcome outcome = backup::restore(root, backupFolderOf(pet, documents), generation, fast);
+    Result r = outcomeResult(outcome, backup::restoreDoneText());
+    r.err.prepend(notes);
+    if (r.status != 0)
+        return r;
+    // The program's next start makes no backup right after a restore.
+    const QString marker = backup::writeRestoreMarker(documents);
+    if (!marker.isEmpty()) {
+        r.err += asLines(marker);
+        r.status = 1;
+    }
+    return r;
+}
+
+QByteArray toUtf8Output(const QString& text)
+{
+    QString clean = text;
+    for (QChar& ch : clean)
+        if (cp932::isPlaceholder(ch))
+            ch = QChar(0xFFFD);
+    return clean.toUtf8();
+}
+
+} // namespace cli

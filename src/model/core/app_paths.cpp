@@ -1,0 +1,133 @@
+#include "model/core/app_paths.h"
+
+#include "model/core/file_utils.h"
+#include "model/core/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace app_paths {
+namespace {
+
+bool isPortableTree(const QString& executableDir)
+{
+    return QFileInfo(executableDir + QStringLiteral("/help")).isDir();
+}
+
+bool g_programFolderReadOnly = false;
+
+// Which marker a data root has handled: the time the marker was written (an update writes a new one).
+QString handledRecordPath(const QString& dataRoot)
+{
+    return dataRoot + QStringLiteral("/instDone.ini");
+}
+
+QStringList markerIdentity(const QString& marker)
+{
+    return {file_utils::fileDateTime(marker).toUTC().toString(Qt::ISODateWithMs)};
+}
+
+} // namespace
+
+QString documentsLocation()
+{
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        docs = QDir::homePath() + QStringLiteral("/Documents");
+    return docs;
+}
+
+QString documentsDir()
+{
+    const QString docs = documentsLocation();
+    QDir().mkpath(docs);
+    return docs;
+}
+
+QString systemDirFor(const QString& executableDir)
+{
+    if (isPortableTree(executableDir))
+        return QDir::cleanPath(executableDir);
+    return QDir::cleanPath(executableDir + QStringLiteral("/../share/korvena"));
+}
+
+QString dataRootOverride(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QStringLiteral("--data-root") && i + 1 < arguments.size())
+            return QDir::cleanPath(QDir(arguments[i + 1]).absolutePath());
+        if (a.startsWith(QStringLiteral("--data-root=")))
+            return QDir::cleanPath(QDir(a.mid(12)).absolutePath());
+    }
+    const QString env = qEnvironmentVariable("KORVENA_DATA_ROOT");
+    if (!env.isEmpty())
+        return QDir::cleanPath(QDir(env).absolutePath());
+    return {};
+}
+
+QString defaultDataRoot(const QString& executableDir, const QString& documents)
+{
+    const QString dir = QDir::cleanPath(QDir(executableDir).absolutePath());
+    const bool systemFolder = dir.startsWith(QStringLiteral("/usr/")) || dir.startsWith(QStringLiteral("/opt/"));
+    if (isPortableTree(dir) && !systemFolder && QFileInfo(dir).isWritable())
+        return dir;
+    return QDir::cleanPath(documents + QStringLiteral("/Korvening"));
+}
+
+QString dataRoot(const QStringList& arguments, const QString& executableDir, const QString& documents)
+{
+    const QString given = dataRootOverride(arguments);
+    return given.isEmpty() ? defaultDataRoot(executableDir, documents) : given;
+}
+
+QString installMarkerPath(const QString& systemDir)
+{
+    return file_utils::resolvePath(systemDir + QStringLiteral("/instDmy.txt"));
+}
+
+bool installMarkerPending(const QString& systemDir, const QString& dataRoot)
+{
+    const QString marker = installMarkerPath(systemDir);
+    if (!QFileInfo::exists(marker))
+        return false;
+    const text_file::ReadResult handled = text_file::readLines(handledRecordPath(dataRoot));
+    return !handled.ok || handled.lines.mid(0, 1) != markerIdentity(marker);
+}
+
+bool programFolderWritable(const QString& systemDir)
+{
+    return !g_programFolderReadOnly && QFileInfo(systemDir).isWritable();
+}
+
+QString markInstallHandled(const QString& systemDir, const QString& dataRoot)
+{
+    const QString marker = installMarkerPath(systemDir);
+    if (!QFileInfo::exists(marker))
+        return {};
+    const bool writable = programFolderWritable(systemDir);
+    QString message;
+    if (writable) {
+        QFile file(marker);
+        if (file.remove())
+            return {};
+        message = marker + QStringLiteral("の削除に失敗しました。almhXE\r") + file.errorString();
+    }
+    // Recorded so that the next start is not taken for an update again.
+    const auto written = text_file::writeLines(handledRecordPath(dataRoot), markerIdentity(marker));
+    if (!written) {
+        if (!message.isEmpty())
+            message += u'\r';
+        message += handledRecordPath(dataRoot) + QStringLiteral(": ") + written.error;
+    }
+    return message;
+}
+
+void setProgramFolderReadOnly(bool readOnly)
+{
+    g_programFolderReadOnly = readOnly;
+}
+
+} // namespace app_paths

@@ -1,0 +1,282 @@
+#include "model/core/safe_write.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace safe_write {
+namespace {
+
+Fault g_fault = Fault::None;  // as set by the test seam
+int g_spared = 0;             // writes still let through before g_fault applies
+Fault g_active = Fault::None; // the fault of the write in progress
+std::function<int()> g_stepHook;
+
+// errno set and false when the test seam fails this step.
+bool stepAllowed()
+{
+    const int err = stepFault();
+    if (err == 0)
+        return true;
+    errno = err;
+    return false;
+}
+
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+Result failure(int err)
+{
+    return Result{false, systemError(err)};
+}
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    if (g_active == Fault::Write) {
+        errno = ENOSPC;
+        return false;
+    }
+    if (!stepAllowed())
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A content written and synced under a temporary name beside its target, not yet renamed over it.
+struct Prepared
+{
+    QByteArray temp;
+    QByteArray target;
+    QByteArray dir;
+    Fault fault = Fault::None;
+};
+
+// The first steps: produce writes the content into the open temporary file, which is synced and closed.
+Result prepare(const QString& path, const std::function<bool(int fd, int& err)>& produce, Prepared& out)
+{
+    g_active = g_fault;
+    if (g_active != Fault::None && g_spared > 0) {
+        --g_spared;
+        g_active = Fault::None;
+    }
+    out.fault = g_active;
+    const QFileInfo info(path);
+    out.dir = QFile::encodeName(info.absolutePath());
+    QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                        QStringLiteral(".tmp-XXXXXX"));
+    const int fd = stepAllowed() ? ::mkstemp(tmpl.data()) : -1;
+    if (fd < 0)
+        return failure(errno);
+
+    // Keep the permissions of the file being replaced; a new file gets the usual ones.
+    struct stat st{};
+    out.target = QFile::encodeName(info.absoluteFilePath());
+    if (::stat(out.target.constData(), &st) == 0) {
+        ::fchmod(fd, st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+
+    int err = 0;
+    auto abandon = [&](int e) {
+        ::close(fd);
+        ::unlink(tmpl.constData());
+        return failure(e);
+    };
+    if (!produce(fd, err))
+        return abandon(err ? err : EIO);
+    if (g_active == Fault::Sync)
+        return abandon(EIO);
+    if (!stepAllowed() || ::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(tmpl.constData());
+        return failure(e);
+    }
+    out.temp = tmpl;
+    return {};
+}
+
+// The last steps: the temporary file replaces the target and the folder is synced.
+Result commit(const Prepared& p)
+{
+    if (p.fault == Fault::Rename || !stepAllowed() || ::rename(p.temp.constData(), p.target.constData()) != 0) {
+        const int e = p.fault == Fault::Rename ? EACCES : errno;
+        ::unlink(p.temp.constData());
+        return failure(e);
+    }
+    // Until the folder is synced the new name may not survive a power cut: that is a failed write too.
+    const int dfd = ::open(p.dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return failure(errno);
+    const bool synced = stepAllowed() && ::fsync(dfd) == 0;
+    const int e = errno;
+    ::close(dfd);
+    if (!synced)
+        return failure(e);
+    return {};
+}
+
+Result writeVia(const QString& path, const std::function<bool(int fd, int& err)>& produce)
+{
+    Prepared p;
+    const Result r = prepare(path, produce, p);
+    return r ? commit(p) : r;
+}
+
+bool writeBytes(int fd, const QByteArray& bytes, int& err)
+{
+    if (writeAll(fd, bytes.constData(), bytes.size()))
+        return true;
+    err = errno;
+    return false;
+}
+
+} // namespace
+
+Result writeFile(const QString& path, const QByteArray& bytes)
+{
+    return writeVia(path, [&](int fd, int& err) { return writeBytes(fd, bytes, err); });
+}
+
+Result writeFiles(const QList<std::pair<QString, QByteArray>>& files)
+{
+    QList<Prepared> prepared;
+    for (const auto& [path, bytes] : files) {
+        Prepared p;
+        const auto produce = [&](int fd, int& err) { return writeBytes(fd, bytes, err); };
+        const Result r = prepare(path, produce, p);
+        if (!r) {
+            for (const Prepared& done : prepared)
+                ::unlink(done.temp.constData());
+            return r;
+        }
+        prepared.append(p);
+    }
+    // A second name for every old file, so that the ones already replaced can be put back when a later
+    // rename fails; a file that did not exist is taken away again.
+    struct Old
+    {
+        bool existed = false;
+        QByteArray name; // empty when no second name could be made
+    };
+    QList<Old> olds;
+    for (const Prepared& p : prepared) {
+        Old old;
+        struct stat st{};
+        old.existed = ::lstat(p.target.constData(), &st) == 0;
+        old.name = p.temp + ".old";
+        if (!old.existed || ::link(p.target.constData(), old.name.constData()) != 0)
+            old.name.clear();
+        olds.append(old);
+    }
+    auto dropOld = [&] {
+        for (const Old& old : olds)
+            if (!old.name.isEmpty())
+                ::unlink(old.name.constData());
+    };
+    for (qsizetype i = 0; i < prepared.size(); ++i) {
+        const Result r = commit(prepared[i]);
+        if (!r) {
+            for (qsizetype j = i + 1; j < prepared.size(); ++j)
+                ::unlink(prepared[j].temp.constData());
+            // The failed one too: its rename may have gone through before the folder sync failed.
+            for (qsizetype j = 0; j <= i; ++j) {
+                Old& old = olds[j];
+                if (!old.existed)
+                    ::unlink(prepared[j].target.constData());
+                else if (!old.name.isEmpty() && ::rename(old.name.constData(), prepared[j].target.constData()) != 0)
+                    old.name.clear(); // kept: the only copy of the old content now
+            }
+            dropOld();
+            return r;
+        }
+    }
+    dropOld();
+    return {};
+}
+
+Result copyFile(const QString& source, const QString& target)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY);
+    if (in < 0)
+        return failure(errno);
+    Result r = writeVia(target, [&](int fd, int& err) {
+        char buf[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(in, buf, sizeof buf);
+            if (n == 0)
+                return true;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                err = errno;
+                return false;
+            }
+            if (!writeAll(fd, buf, n)) {
+                err = errno;
+                return false;
+            }
+        }
+    });
+    ::close(in);
+    return r;
+}
+
+void setFault(Fault fault, int spared)
+{
+    g_fault = fault;
+    g_spared = spared;
+}
+
+void setStepHook(std::function<int()> hook)
+{
+    g_stepHook = std::move(hook);
+}
+
+int stepFault()
+{
+    return g_stepHook ? g_stepHook() : 0;
+}
+
+bool isTemporaryName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9]{6}(\\.old)?$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+QStringList removeLeftovers(const QString& folder)
+{
+    QStringList failed;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (isTemporaryName(it.fileName()) && !QFile::remove(path))
+            failed.append(path);
+    }
+    return failed;
+}
+
+} // namespace safe_write

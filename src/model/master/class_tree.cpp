@@ -1,0 +1,253 @@
+#include "model/master/class_tree.h"
+
+#include "model/core/file_utils.h"
+#include "model/core/line_codec.h"
+#include "model/core/text_file.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+const std::array<BigClass, 9>& bigClasses()
+{
+    static const std::array<BigClass, 9> classes{{
+        {QStringLiteral("魚類"), QStringLiteral("PetKind/Fish.Text"), u'F', 0},
+        {QStringLiteral("犬"), QStringLiteral("PetKind/Dog.Text"), u'D', 1},
+        {QStringLiteral("猫"), QStringLiteral("PetKind/Cat.Text"), u'C', 1},
+        {QStringLiteral("昆虫類"), QStringLiteral("PetKind/Insect.Text"), u'I', 0},
+        {QStringLiteral("爬虫類・両生類"), QStringLiteral("PetKind/Reptiles.Text"), u'R', 0},
+        {QStringLiteral("小動物"), QStringLiteral("PetKind/sAnimal.Text"), u'S', 1},
+        {QStringLiteral("鳥類"), QStringLiteral("PetKind/Bird.Text"), u'B', 0},
+        {QStringLiteral("大型哺乳類"), QStringLiteral("PetKind/lAnimal.Text"), u'L', 1},
+        {QStringLiteral("その他"), QStringLiteral("PetKind/Other.Text"), u'O', 1},
+    }};
+    return classes;
+}
+
+int bigClassIndexOf(const QString& name)
+{
+    const auto& classes = bigClasses();
+    for (int i = 0; i < int(classes.size()); ++i)
+        if (classes[size_t(i)].name == name)
+            return i;
+    return -1;
+}
+
+namespace {
+
+QString cellAt(const QStringList& cells, int i)
+{
+    return i < cells.size() ? cells[i] : QString();
+}
+
+// The four cells of a kind file line, each followed by ",".
+QString kindLine(QStringList cells)
+{
+    while (cells.size() < 4)
+        cells.append(QString());
+    return line_codec::joinCells(cells.mid(0, 4));
+}
+
+// A list file that is there (a dangling link too) but cannot be read.
+QString unreadableList(const QString& what, const QString& path, const text_file::ReadResult& read)
+{
+    const QFileInfo info(path);
+    if (read.ok || (!info.exists() && !info.isSymLink()))
+        return {};
+    return what + QStringLiteral("（") + path + QStringLiteral("）が読み込めません。\r") + read.error;
+}
+
+void makeUnregistered(const QString& root, const QString& big)
+{
+    QDir().mkpath(file_utils::resolvePath(root + u'/' + big) + u'/' + unregisteredMidName());
+}
+
+} // namespace
+
+KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, bool createFolders)
+{
+    KindData kind;
+    int big = bigClassIndexOf(pet.bigClassName);
+    if (big < 0) { // a damaged settings file: fall back to the first big class
+        big = 0;
+        pet.bigClassName = bigClasses()[0].name;
+    }
+    pet.bigClassIndex = big;
+    const QString path = root + u'/' + bigClasses()[size_t(big)].kindFile;
+    const auto read = text_file::readLines(path);
+    if (!read.ok) {
+        kind.error = unreadableList(QStringLiteral("中分類ファイル"), file_utils::resolvePath(path), read);
+        kind.midNames = {unregisteredMidName()};
+        if (createFolders) {
+            QDir().mkpath(file_utils::resolvePath(root + u'/' + pet.bigClassName));
+            makeUnregistered(root, pet.bigClassName);
+        }
+        return kind;
+    }
+    for (const QString& line : read.lines) {
+        ++kind.lineCount;
+        kind.kindList.append(line);
+        QStringList cells = line_codec::splitCells(line);
+        if (cellAt(cells, 3) != QStringLiteral("済"))
+            continue;
+        const int offered = int(kind.midNames.size());
+        kind.midNames.append(cellAt(cells, 1));
+        kind.midClassList.append(cellAt(cells, 2));
+        if (pet.midClassName == QStringLiteral("サンプル") && cellAt(cells, 1) == QStringLiteral("サンプル")) {
+            pet.midClassIndex = offered;
+            kind.selected = offered;
+            kind.markedOrFound = true;
+        }
+        if (markOpen) {
+            if (cellAt(cells, 1) == pet.midClassName) {
+                cells[0] = u'#' + QString::number(kind.lineCount);
+                kind.kindList.last() = kindLine(cells);
+                kind.markedOrFound = true;
+                // The name decides: a stored position may be stale (a reset of the settings puts it to 0).
+                pet.midClassIndex = offered;
+            }
+        } else if (cellAt(cells, 0).contains(u'#')) {
+            pet.midClassIndex = offered;
+            kind.selected = offered;
+            kind.markedOrFound = true;
+        }
+    }
+    if (kind.midNames.isEmpty()) {
+        kind.midNames = {unregisteredMidName()};
+        if (createFolders)
+            makeUnregistered(root, pet.bigClassName);
+    } else if (!kind.markedOrFound) {
+        pet.midClassIndex = 0;
+        kind.selected = 0;
+        // A name the file no longer lists: the first mid class is shown, and it is the one opened.
+        if (markOpen && !kind.midClassList.isEmpty())
+            pet.midClassName = kind.midNames.first();
+    } else if (markOpen) {
+        kind.selected = qBound(0, pet.midClassIndex, int(kind.midNames.size()) - 1);
+    }
+    return kind;
+}
+
+QString writeKindFile(const QString& root, const PetComSettings& pet, KindData& kind)
+{
+    if (!kind.error.isEmpty()) // what it holds is unknown: never written over
+        return kind.error;
+    QStringList lines;
+    for (const QString& l : std::as_const(kind.kindList))
+        if (!l.isEmpty())
+            lines.append(l);
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (lines.size() > 1 && line.startsWith(u'#'))
+            line.remove(u'#');
+        QStringList cells = line_codec::splitCells(line);
+        if (cellAt(cells, 1) == pet.midClassName) {
+            if (cells.isEmpty())
+                cells.append(QString());
+            cells[0] = u'#' + QString::number(i + 1);
+            line = kindLine(cells);
+        }
+        lines[i] = line;
+    }
+    kind.kindList = lines;
+    int big = bigClassIndexOf(pet.bigClassName);
+    if (big < 0)
+        big = 0;
+    if (!text_file::writeLines(root + u'/' + bigClasses()[size_t(big)].kindFile, lines))
+        return QStringLiteral("中分類データ保存に失敗しました。");
+    return {};
+}
+
+ClassIndex readClassIndex(const QString& path, int position)
+{
+    ClassIndex index;
+    const auto read = text_file::readLines(path);
+    index.error = unreadableList(QStringLiteral("小分類ファイル"), file_utils::resolvePath(path), read);
+    if (read.ok) {
+        for (qsizetype i = 1; i < read.lines.size(); ++i) {
+            const QStringList cells = line_codec::splitCells(read.lines[i]);
+            if (cellAt(cells, 1).isEmpty())
+                continue;
+            index.names.append(cells[1]);
+            index.codes.append(cellAt(cells, 2));
+            if (cells.size() < 6)
+                break;
+            index.fNos.append(cells[5]);
+        }
+    }
+    index.count = int(index.names.size());
+    if (index.names.isEmpty()) {
+        index.names = {untitledSmallName()};
+        return index;
+    }
+    // A position outside the list selects the first small class, whose file number is taken below.
+    index.selected = position >= 0 && position < index.names.size() ? position : 0;
+    if (position >= 0 && position < index.fNos.size())
+        index.masterFnum = index.fNos[position];
+    else if (!index.fNos.isEmpty())
+        index.masterFnum = index.fNos.first();
+    return index;
+}
+
+SmallClassChoice chooseSmallClass(const ClassIndex& index, const QString& name, int storedPosition)
+{
+    SmallClassChoice choice;
+    choice.name = name;
+    if (index.count == 0)
+        return choice;
+    // Two lines may carry one name: the stored position tells which of them.
+    const bool storedInList = storedPosition >= 0 && storedPosition < index.names.size();
+    int position =
+        storedInList && index.names[storedPosition] == name ? storedPosition : int(index.names.indexOf(name));
+    if (name.isEmpty() || position < 0)
+        position = storedInList ? storedPosition : 0;
+    choice.position = position;
+    choice.name = index.names[position];
+    if (position < index.fNos.size())
+        choice.fNo = index.fNos[position];
+    else if (!index.fNos.isEmpty())
+        choice.fNo = index.fNos.first();
+    return choice;
+}
+
+QString createClassIndex(const QString& path, const QString& midCode, const PetComSettings& pet, int dateMode,
+                         const QDate& today)
+{
+    const QDate d = today.addDays(1);
+    QString date;
+    if (dateMode == 1)
+        date = QStringLiteral("%1.%2.%3")
+                   .arg(d.year() - pet.eraBaseYear, 2, 10, QChar(u'0'))
+                   .arg(d.month(), 2, 10, QChar(u'0'))
+                   .arg(d.day(), 2, 10, QChar(u'0'));
+    else
+        date = d.toString(QStringLiteral("yyyy.MM.dd"));
+    const QStringList lines{QStringLiteral(" No,         種 別, 分類ｺｰﾄﾞ, 年月日, 行数, fNo,"),
+                            QStringLiteral("  1,無題,") + midCode + QStringLiteral("0,") + date + QStringLiteral(",0,1,")};
+    const auto r = text_file::writeLines(path, lines);
+    return r ? QString() : r.error;
+}
+
+QString classIndexPathFor(const QString& root, const PetComSettings& pet)
+{
+    return root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + pet.midClassName + QStringLiteral(".idx");
+}
+
+QString localDataPath(const QString& stored, const QString& root)
+{
+    if (stored.isEmpty())
+        return stored;
+    QString p = stored;
+    p.replace(u'\\', u'/');
+    if (p.size() >= 2 && p[1] == u':')
+        p = p.mid(2);
+    if (QFileInfo::exists(p) || file_utils::exists(p))
+        return file_utils::resolvePath(p);
+    const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (bigClassIndexOf(parts[i]) < 0)
+            continue;
+        return root + u'/' + parts.mid(i).join(u'/');
+    }
+    return p;
+}

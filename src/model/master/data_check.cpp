@@ -1,0 +1,554 @@
+#include "model/master/data_check.h"
+
+#include "model/master/class_tree.h"
+#include "model/core/cp932_codec.h"
+#include "model/core/dates.h"
+#include "model/core/file_utils.h"
+#include "model/core/line_codec.h"
+#include "model/master/master_file.h"
+#include "model/pairing/pair_index_lookup.h"
+#include "model/core/text_file.h"
+#include "model/grid/cell_table.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+namespace data_check {
+namespace {
+
+constexpr int kMaxFindingsPerFile = 20; // a file in a wrong encoding would flag every line
+
+QString unreadable(const QString& error)
+{
+    return QStringLiteral("読み込みできません（") + error + QStringLiteral("）。");
+}
+
+QString notCp932()
+{
+    return QStringLiteral("CP932の文字として読めないバイトがあります。");
+}
+
+bool hasPlaceholder(const QString& line)
+{
+    for (QChar c : line)
+        if (cp932::isPlaceholder(c))
+            return true;
+    return false;
+}
+
+// NUL bytes are what a crash leaves in a file whose blocks were allocated but never written; the
+// readers take them for blanks and read empty or default values.
+void checkBytes(const QString& path, const QStringList& lines, QList<Finding>& out)
+{
+    bool sawNul = false;
+    bool onlyNul = true;
+    for (const QString& line : lines)
+        for (QChar c : line) {
+            sawNul = sawNul || c.unicode() == 0;
+            onlyNul = onlyNul && c.unicode() == 0;
+        }
+    if (sawNul && onlyNul) {
+        out.append(
+            {path, 0, QStringLiteral("ファイルがNULバイトで埋まっています（書き込みの途中で止まったファイルです）。")});
+        return;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (hasPlaceholder(lines[i]))
+            out.append({path, int(i + 1), notCp932()});
+        else if (sawNul && lines[i].contains(QChar(0)))
+            out.append(
+                {path, int(i + 1), QStringLiteral("NULバイトが有ります（書き込みの途中で止まったファイルです）。")});
+    }
+}
+
+// The lines of a text file, the undecodable ones reported; nothing when it cannot be read (reported
+// unless the caller reports it with the program's own message).
+std::optional<QStringList> readText(const QString& path, QList<Finding>& out, bool reportFailure = true)
+{
+    const text_file::ReadResult read = text_file::readLines(path);
+    if (!read.ok) {
+        if (reportFailure)
+            out.append({path, 0, unreadable(read.error)});
+        return std::nullopt;
+    }
+    checkBytes(path, read.lines, out);
+    return read.lines;
+}
+
+bool blank(const QStringList& lines)
+{
+    for (const QString& l : lines)
+        if (!l.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QString switchesLost()
+{
+    return QStringLiteral("1行目のスイッチが空です。このファイルは初期値で作り直されます。");
+}
+
+QString cellAt(const QStringList& cells, qsizetype i)
+{
+    return i < cells.size() ? cells[i] : QString();
+}
+
+// Names in cell 1 of the lines of a list file (kind file or class index), from line `first` on.
+QStringList namesIn(const QString& path, int first)
+{
+    QStringList names;
+    const text_file::ReadResult read = text_file::readLines(path);
+    if (!read.ok)
+        return names;
+    for (qsizetype i = first; i < read.lines.size(); ++i) {
+        const QString name = cellAt(line_codec::splitCells(read.lines[i]), 1);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+QStringList subfolders(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Names under a folder, letter case ignored as on Windows. Each folder is listed once, however many
+// names are looked up in it (a mid class may hold thousands of small classes).
+class Folders
+{
+public:
+    QString child(const QString& dir, const QString& name)
+    {
+        const Listing& l = listing(dir);
+        if (l.exact.contains(name))
+            return dir + u'/' + name;
+        return dir + u'/' + l.folded.value(name.toCaseFolded(), name);
+    }
+
+    // relative may hold several parts ("PetKind/Bird.Text").
+    QString resolve(const QString& dir, const QString& relative)
+    {
+        QString path = dir;
+        for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts))
+            path = child(path, part);
+        return path;
+    }
+
+private:
+    struct Listing
+    {
+        QSet<QString> exact;
+        QHash<QString, QString> folded;
+    };
+
+    const Listing& listing(const QString& dir)
+    {
+        auto it = m_listings.find(dir);
+        if (it != m_listings.end())
+            return *it;
+        Listing l;
+        const QStringList names =
+            QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QString& n : names) {
+            l.exact.insert(n);
+            l.folded.insert(n.toCaseFolded(), n);
+        }
+        return *m_listings.insert(dir, l);
+    }
+
+    QHash<QString, Listing> m_listings;
+};
+
+// A file there, or a link to something that is gone (which the program could not read).
+bool present(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+class Walk
+{
+public:
+    explicit Walk(Report& report) : m_report(report) {}
+
+    // Checks the file when it is there and was not checked yet (path is resolved by the caller).
+    bool visit(const QString& path, const std::function<void(const QString&, QList<Finding>&)>& check)
+    {
+        if (!present(path) || m_seen.contains(path))
+            return false;
+        m_seen.insert(path);
+        ++m_report.filesChecked;
+        QList<Finding> found;
+        check(path, found);
+        add(found);
+        return true;
+    }
+
+    void add(const QList<Finding>& found)
+    {
+        QHash<QString, int> perFile;
+        QHash<QString, int> dropped;
+        for (const Finding& f : found) {
+            if (!m_damaged.contains(f.path)) {
+                m_damaged.insert(f.path);
+                m_report.damagedFiles.append(f.path);
+            }
+            if (++perFile[f.path] > kMaxFindingsPerFile)
+                ++dropped[f.path];
+            else
+                m_report.findings.append(f);
+        }
+        for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
+            m_report.findings.append({it.key(), 0, QStringLiteral("他に%1件あります。").arg(it.value())});
+    }
+
+    bool damaged(const QString& path) const { return m_damaged.contains(path); }
+
+    void countFile() { ++m_report.filesChecked; }
+
+private:
+    Report& m_report;
+    QSet<QString> m_seen;
+    QSet<QString> m_damaged;
+};
+
+// Lines a settings file of this program's version holds; a shorter one was cut off and its missing
+// values read as 0 or empty. Older versions wrote fewer lines, so only files of the current format
+// are measured.
+constexpr int kFullFormatVersion = 273;
+constexpr int kPetComLines = 246;
+constexpr int kSubComLines = 647;
+constexpr int kSubComOldCageLines = 11; // subCom.ini of the older layout holds 10 cage values, not 21
+
+void checkLength(const QString& path, const QStringList& lines, int expected, QList<Finding>& out)
+{
+    if (lines.isEmpty() || lines.size() >= expected)
+        return;
+    out.append({path, int(lines.size()),
+                QStringLiteral("ファイルが途中で切れています（%1行、%2行必要です）。無い値は0か空として読まれます。")
+                    .arg(lines.size())
+                    .arg(expected)});
+}
+
+QString invalidDate(const QString& caption, const QString& cell, int dateMode)
+{
+    return QStringLiteral("「%1」の「%2」は正しい年月日では有りません（%3）。")
+        .arg(caption.trimmed(), cell, dateMode == 1 ? QStringLiteral("和暦の列") : QStringLiteral("西暦の列"));
+}
+
+bool twoDigitsAt(const QString& text, qsizetype at)
+{
+    return text.size() >= at + 2 && text[at].isDigit() && text[at + 1].isDigit() && text[at].unicode() < 128 &&
+           text[at + 1].unicode() < 128;
+}
+
+// "yyyy.mm.dd" of a day that exists.
+bool validWestern(const QString& cell)
+{
+    if (cell.size() != 10 || cell[4] != u'.' || cell[7] != u'.' || !twoDigitsAt(cell, 0) || !twoDigitsAt(cell, 2) ||
+        !twoDigitsAt(cell, 5) || !twoDigitsAt(cell, 8))
+        return false;
+    return QDate(cell.left(4).toInt(), cell.mid(5, 2).toInt(), cell.mid(8, 2).toInt()).isValid();
+}
+
+// An era date ("R06.05.01", "H30.12.01", or without the letter as older data has it) of a day that
+// exists; a Western date before the first era the program knows stays Western in an era column.
+bool validEra(const QString& cell, int eraBaseYear)
+{
+    if (validWestern(cell))
+        return cell.left(4).toInt() < dates::kHeiseiBase + 1;
+    const bool letter = cell.startsWith(u'R') || cell.startsWith(u'H');
+    const QString rest = letter ? cell.mid(1) : cell;
+    if (rest.size() != 8 || rest[2] != u'.' || rest[5] != u'.' || !twoDigitsAt(rest, 0) || !twoDigitsAt(rest, 3) ||
+        !twoDigitsAt(rest, 6))
+        return false;
+    const int year = rest.left(2).toInt();
+    const int base = cell.startsWith(u'H') ? dates::kHeiseiBase : eraBaseYear;
+    return year >= 1 && QDate(base + year, rest.mid(3, 2).toInt(), rest.mid(6, 2).toInt()).isValid();
+}
+
+} // namespace
+
+void checkPetCom(const QString& path, PetComSettings& pet, QList<Finding>& out)
+{
+    const SettingsLoad load = loadPetCom(path, pet);
+    if (!load.error.isEmpty())
+        out.append({path, 0, load.error});
+    const qsizetype before = out.size();
+    const std::optional<QStringList> lines = readText(path, out, load.error.isEmpty());
+    if (!lines || !load.error.isEmpty() || out.size() > before)
+        return;
+    if (blank(*lines))
+        out.append({path, 0, QStringLiteral("ファイルが空です。")});
+    else if (pet.dataVersion >= kFullFormatVersion)
+        checkLength(path, *lines, kPetComLines, out);
+}
+
+void checkSubCom(const QString& path, const PetComSettings& pet, SubComSettings& sub, QList<Finding>& out)
+{
+    const SettingsLoad load = loadSubCom(path, pet.dataVersion, sub);
+    if (!load.error.isEmpty())
+        out.append({path, 0, load.error});
+    else if (load.replacedByDefaults)
+        out.append({path, 1, switchesLost()});
+    const qsizetype before = out.size();
+    const std::optional<QStringList> lines = readText(path, out, load.error.isEmpty());
+    if (lines && out.size() == before && load.error.isEmpty() && !load.replacedByDefaults &&
+        pet.dataVersion >= kFullFormatVersion)
+        checkLength(path, *lines, kSubComLines - (flagAt(sub.subFlags, 2) > u'1' ? 0 : kSubComOldCageLines), out);
+}
+
+void checkMinCom(const QString& path, const PetComSettings& pet, const SubComSettings& sub, QList<Finding>& out)
+{
+    MinComSettings min;
+    const SettingsLoad load = loadMinCom(path, pet, sub, min);
+    if (!load.error.isEmpty())
+        out.append({path, 0, load.error});
+    else if (load.replacedByDefaults)
+        out.append({path, 1, switchesLost()});
+    readText(path, out, load.error.isEmpty());
+}
+
+void checkKindFile(const QString& path, QList<Finding>& out)
+{
+    const std::optional<QStringList> lines = readText(path, out);
+    if (!lines)
+        return;
+    for (qsizetype i = 0; i < lines->size(); ++i) {
+        const QStringList cells = line_codec::splitCells(lines->at(i));
+        if (cellAt(cells, 3) == QStringLiteral("済") && (cellAt(cells, 1).isEmpty() || cellAt(cells, 2).isEmpty()))
+            out.append({path, int(i + 1), QStringLiteral("登録済みの中分類に名前かコードが有りません。")});
+    }
+}
+
+void checkClassIndex(const QString& path, QList<Finding>& out)
+{
+    const std::optional<QStringList> lines = readText(path, out);
+    if (!lines)
+        return;
+    // The reader stops at a named line without its file number.
+    for (qsizetype i = 1; i < lines->size(); ++i) {
+        const QStringList cells = line_codec::splitCells(lines->at(i));
+        if (!cellAt(cells, 1).isEmpty() && cells.size() < 6) {
+            out.append(
+                {path, int(i + 1),
+                 QStringLiteral("セルが%1個しか有りません（6個必要です）。ファイル番号が無く、この行より後の小分類は"
+                                "読み込まれません。")
+                     .arg(cells.size())});
+            return;
+        }
+    }
+}
+
+void checkColumnFile(const QString& path, QList<Finding>& out)
+{
+    const ColumnFileResult col = readColumnFile(path, QString(), 96.0);
+    if (col.rc != 0)
+        out.append({path, 0, col.message});
+    const std::optional<QStringList> lines = readText(path, out, col.rc == 0);
+    if (!lines || col.rc != 0)
+        return;
+    // A file cut off inside a column block is read with a made-up last column.
+    const bool newFormat = !lines->isEmpty() && lines->first().contains(QStringLiteral("Ver"));
+    qsizetype used = lines->size();
+    while (used > 0 && lines->at(used - 1).trimmed().isEmpty())
+        --used;
+    const qsizetype body = used - (newFormat ? 1 : 0);
+    const int block = newFormat ? 15 : 14;
+    if (body > 0 && body % block != 0)
+        out.append({path, int(used), QStringLiteral("最後の列の定義が途中で切れています。")});
+}
+
+void checkMaster(const QString& path, int columnCount, QList<Finding>& out)
+{
+    checkMaster(path, columnCount < 0 ? std::nullopt : std::optional<ColumnDefs>(ColumnDefs(columnCount)), 0, 0, out);
+}
+
+void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, int dateMode, int eraBaseYear,
+                 QList<Finding>& out)
+{
+    const qsizetype reported = out.size();
+    const std::optional<QStringList> lines = readText(path, out);
+    if (!lines || !columns)
+        return;
+    // Read as the program reads it: what it refuses, the program refuses to open (and never saves over).
+    CellTable table;
+    const MasterLoad load = loadMaster(path, *columns, dateMode, table);
+    if (!load.error.isEmpty()) {
+        // NUL bytes are already reported above, line by line.
+        const bool nulReported = out.size() > reported && lines->join(QString()).contains(QChar(0));
+        if (!nulReported)
+            out.append({path, load.errorLine, load.error});
+        return;
+    }
+    const qsizetype columnCount = columns->size();
+    // A master whose line ends were lost is one line: the captions followed by every row.
+    if (lines->size() == 1 &&
+        (lines->first().contains(u'\r') || line_codec::splitCells(lines->first()).size() > columnCount)) {
+        out.append({path, 1, QStringLiteral("改行が失われ、全体が1行になっています。")});
+        return;
+    }
+    // The column file does not describe these cells: loading keeps them in extra, untitled columns.
+    for (qsizetype i = 1; i < lines->size(); ++i) {
+        const QStringList cells = line_codec::splitCells(lines->at(i));
+        for (qsizetype c = columnCount; c < cells.size(); ++c) {
+            if (cells[c].isEmpty())
+                continue;
+            out.append({path, int(i + 1),
+                        QStringLiteral("セルが%1個有り、列の数（%2）を超えています。超えた分は「項目」列として読み込まれます。")
+                            .arg(cells.size())
+                            .arg(columnCount)});
+            break;
+        }
+    }
+    // Dates as the program holds them after loading (a column in the other form is converted then).
+    const QList<int> dateColumns = dates::dateColumns(*columns);
+    for (int r = 1; r < table.rows() && r < lines->size(); ++r)
+        for (int c : dateColumns) {
+            const QString cell = table.cell(r, c);
+            if (cell.isEmpty())
+                continue;
+            if (!(dateMode == 1 ? validEra(cell, eraBaseYear) : validWestern(cell)))
+                out.append({path, r + 1, invalidDate(columns->at(c).caption, cell, dateMode)});
+        }
+}
+
+void checkPairIndex(const QString& smallClassDir, QList<Finding>& out)
+{
+    const QString columnsPath = file_utils::resolvePath(smallClassDir + QStringLiteral("/xColumList.ini"));
+    const QString indexPath = file_utils::resolvePath(smallClassDir + QStringLiteral("/Pair.idx"));
+    // The look-up gives the program's message for the first file it cannot read.
+    const QString lookupError = pair_index::readPairCodes(smallClassDir).error;
+
+    int columnCount = 6; // no column list: the default columns
+    bool columnsKnown = true;
+    if (QFileInfo::exists(columnsPath)) {
+        const std::optional<QStringList> lines = readText(columnsPath, out, false);
+        if (!lines) {
+            out.append({columnsPath, 0, lookupError.isEmpty() ? unreadable(QString()) : lookupError});
+            columnsKnown = false;
+        } else {
+            if (lines->isEmpty() || (lines->size() - 1) % 3 != 0)
+                out.append({columnsPath, int(lines->size()), QStringLiteral("最後の列の定義が途中で切れています。")});
+            columnCount = lines->isEmpty() ? 0 : int(lines->size() - 1) / 3;
+            bool pairColumn = false;
+            for (int c = 0; c < columnCount && !pairColumn; ++c)
+                pairColumn = lines->at(1 + 3 * c + 1) == QStringLiteral("wcod");
+            if (!pairColumn)
+                out.append({columnsPath, 0,
+                            QStringLiteral("ペアコードの列（wcod）が有りません。ペアリングが見つからなくなります。")});
+        }
+    }
+    if (!QFileInfo::exists(indexPath))
+        return;
+    const text_file::ReadResult read = text_file::readLines(indexPath);
+    if (!read.ok) {
+        out.append({indexPath, 0, columnsKnown && !lookupError.isEmpty() ? lookupError : unreadable(read.error)});
+        return;
+    }
+    checkBytes(indexPath, read.lines, out);
+    if (!columnsKnown)
+        return;
+    for (qsizetype i = 1; i < read.lines.size(); ++i) {
+        if (read.lines[i].trimmed().isEmpty())
+            continue;
+        const QStringList cells = line_codec::splitCells(read.lines[i]);
+        if (cells.size() != columnCount)
+            out.append({indexPath, int(i + 1),
+                        QStringLiteral("セルが%1個有ります（列は%2個）。この行はペアリングの検索で読み飛ばされます。")
+                            .arg(cells.size())
+                            .arg(columnCount)});
+    }
+}
+
+Report checkDataRoot(const QString& root)
+{
+    Report report;
+    Walk walk(report);
+    Folders folders;
+    PetComSettings pet;
+    const QString petCom = folders.child(root, QStringLiteral("PetCom.ini"));
+    walk.visit(petCom, [&pet](const QString& p, QList<Finding>& out) { checkPetCom(p, pet, out); });
+    // The other files are read by the version and eras of a healthy PetCom.ini: a damaged one must not
+    // make them look damaged too.
+    if (walk.damaged(petCom)) {
+        pet = PetComSettings();
+        pet.dataVersion = kRunningVersion;
+    }
+
+    for (const BigClass& big : bigClasses()) {
+        const QString kindPath = folders.resolve(root, big.kindFile);
+        walk.visit(kindPath, checkKindFile);
+
+        const QString bigDir = folders.child(root, big.name);
+        QStringList mids = namesIn(kindPath, 0);
+        mids += subfolders(bigDir);
+        QSet<QString> midDone;
+        for (const QString& mid : std::as_const(mids)) {
+            const QString midDir = folders.child(bigDir, mid);
+            if (midDone.contains(midDir) || !QFileInfo(midDir).isDir())
+                continue;
+            midDone.insert(midDir);
+            SubComSettings sub;
+            walk.visit(folders.child(midDir, QStringLiteral("subCom.ini")),
+                       [&](const QString& p, QList<Finding>& out) { checkSubCom(p, pet, sub, out); });
+            const QString indexPath = folders.child(midDir, QFileInfo(midDir).fileName() + QStringLiteral(".idx"));
+            walk.visit(indexPath, checkClassIndex);
+            QString midColumns = folders.child(midDir, QStringLiteral("columList.ini"));
+            walk.visit(midColumns, checkColumnFile);
+            if (!present(midColumns))
+                midColumns.clear(); // looked up once here, not again for every small class
+
+            QStringList smalls = namesIn(indexPath, 1);
+            for (const QString& folder : subfolders(midDir))
+                if (folder.compare(QStringLiteral("MemoryBox"), Qt::CaseInsensitive) != 0)
+                    smalls.append(folder);
+            QSet<QString> smallDone;
+            for (const QString& small : std::as_const(smalls)) {
+                const QString smallDir = folders.child(midDir, small);
+                if (smallDone.contains(smallDir))
+                    continue;
+                smallDone.insert(smallDir);
+                const bool isDir = QFileInfo(smallDir).isDir();
+                const QString smallColumns =
+                    isDir ? folders.child(smallDir, QStringLiteral("columList.ini")) : QString();
+                const QString minCom = isDir ? folders.child(smallDir, QStringLiteral("minCom.ini")) : QString();
+                walk.visit(folders.child(midDir, small + QStringLiteral(".csv")),
+                           [&](const QString& p, QList<Finding>& out) {
+                               std::optional<ColumnDefs> columns;
+                               const ColumnFileResult col = readColumnFile(smallColumns, midColumns, 96.0);
+                               if (col.rc == 0)
+                                   columns = col.columns;
+                               MinComSettings min;
+                               if (!minCom.isEmpty() && loadMinCom(minCom, pet, sub, min).error.isEmpty())
+                                   checkMaster(p, columns, min.dateMode, pet.eraBaseYear, out);
+                               else
+                                   checkMaster(p, columns, 0, pet.eraBaseYear, out);
+                           });
+                if (!isDir)
+                    continue;
+                walk.visit(minCom, [&](const QString& p, QList<Finding>& out) { checkMinCom(p, pet, sub, out); });
+                walk.visit(smallColumns, checkColumnFile);
+                const bool columns = present(folders.child(smallDir, QStringLiteral("xColumList.ini")));
+                const bool index = present(folders.child(smallDir, QStringLiteral("Pair.idx")));
+                if (!columns && !index)
+                    continue;
+                for (int i = 0; i < int(columns) + int(index); ++i)
+                    walk.countFile();
+                QList<Finding> found;
+                checkPairIndex(smallDir, found);
+                walk.add(found);
+            }
+        }
+    }
+    return report;
+}
+
+} // namespace data_check

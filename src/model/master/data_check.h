@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/master/master_file.h"
+#include "model/core/settings_files.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Looks through the files of a data root with the program's own readers and lists what is damaged:
+// what a reader rejects, and what it would silently lose or misread (cells cut off, lines skipped,
+// bytes that are not CP932 text). Nothing is created or written.
+//
+// Each file format has its check function; a new format adds one here and its files to checkDataRoot.
+namespace data_check {
+
+struct Finding
+{
+    QString path;
+    int line = 0; // 1-based file line; 0 when the whole file is concerned
+    QString what; // a message of the program keeps its "\r" line breaks
+};
+
+struct Report
+{
+    QList<Finding> findings;
+    int filesChecked = 0;
+    QStringList damagedFiles; // in the order found
+};
+
+// Every file of the data root the program knows: PetCom.ini, the kind files, and in each mid class
+// (registered, pending or only present as a folder) subCom.ini, the class index, columList.ini, and for
+// each small class its master, minCom.ini, columList.ini, Pair.idx and xColumList.ini.
+Report checkDataRoot(const QString& root);
+
+// The checks of single files; each appends its findings. The file must exist.
+void checkPetCom(const QString& path, PetComSettings& pet, QList<Finding>& out);
+void checkSubCom(const QString& path, const PetComSettings& pet, SubComSettings& sub, QList<Finding>& out);
+void checkMinCom(const QString& path, const PetComSettings& pet, const SubComSettings& sub, QList<Finding>& out);
+void checkKindFile(const QString& path, QList<Finding>& out);
+void checkClassIndex(const QString& path, QList<Finding>& out);
+void checkColumnFile(const QString& path, QList<Finding>& out);
+// columns: the master's column definitions (none when its column file cannot be read); dateMode and
+// eraBaseYear: how its small class shows dates.
+void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, int dateMode, int eraBaseYear,
+                 QList<Finding>& out);
+// The same with columnCount plain columns (-1: the column file cannot be read).
+void checkMaster(const QString& path, int columnCount, QList<Finding>& out);
+// Pair.idx and xColumList.ini of a small class folder (either may be missing).
+void checkPairIndex(const QString& smallClassDir, QList<Finding>& out);
+
+} // namespace data_check

@@ -1,0 +1,382 @@
+// Opening another class from the three class boxes, resetting the settings, and the commands that
+// open the other windows of the program.
+#include "ui/master/main_window.h"
+
+#include "model/backup/backup.h"
+#include "model/master/class_tree.h"
+#include "model/core/file_utils.h"
+#include "model/master/master_editing.h"
+#include "model/core/message.h"
+#include "model/master/view_options.h"
+#include "ui/widgets/ext_grid.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QMenuBar>
+#include <QSignalBlocker>
+
+void TForm1::rememberClassBoxes()
+{
+    m_bigBoxIndex = ClassComboBox->currentIndex();
+    m_midBoxIndex = midClassComboBox->currentIndex();
+    m_smallBoxIndex = TitleComboBox->currentIndex();
+}
+
+void TForm1::createClassCommands()
+{
+    auto remember = [this] { rememberClassBoxes(); };
+    connect(ClassComboBox, &QComboBox::activated, this, [this, remember](int index) {
+        if (index != m_bigBoxIndex && openClass(ClassBox::Big, m_bigBoxIndex))
+            remember();
+    });
+    connect(midClassComboBox, &QComboBox::activated, this, [this, remember](int index) {
+        if (index != m_midBoxIndex && openClass(ClassBox::Mid, m_midBoxIndex))
+            remember();
+    });
+    connect(TitleComboBox, &QComboBox::activated, this, [this, remember](int index) {
+        if (index != m_smallBoxIndex && openClass(ClassBox::Small, m_smallBoxIndex))
+            remember();
+    });
+
+    ReturnInit = new QAction(QStringLiteral("初期設定に戻す"), this);
+    ReturnInit->setObjectName(QStringLiteral("ReturnInit"));
+    connect(ReturnInit, &QAction::triggered, this, &TForm1::ReturnInitClick);
+    m_fileMenu->insertAction(GridInit, ReturnInit);
+
+    auto make = [this](QAction*& a, const char* name, const QString& caption, const QKeySequence& key = {}) {
+        a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        // The window behind it comes with its own feature.
+        a->setEnabled(false);
+        return a;
+    };
+    QMenu* pairing = new QMenu(QStringLiteral("ペアリング(&P)"), this);
+    pairing->addAction(make(Pairing, "Pairing", QStringLiteral("ペアリング記録"), QKeySequence(Qt::CTRL | Qt::Key_P)));
+    pairing->addAction(make(PairingCage, "PairingCage", QStringLiteral("飼育舎の管理"), QKeySequence(Qt::CTRL | Qt::Key_K)));
+    QMenu* registration = new QMenu(QStringLiteral("登録(&R)"), this);
+    registration->addAction(make(ClassInput, "ClassInput", QStringLiteral("繁殖分類（中分類）の登録")));
+    registration->addAction(make(MasterIndex, "MasterIndex", QStringLiteral("繁殖種類（小分類）の登録")));
+    registration->addAction(make(PairReserve, "PairReserve", QStringLiteral("ペアリング予約"), QKeySequence(Qt::Key_F3)));
+    PairReserve->setEnabled(true);
+    connect(PairReserve, &QAction::triggered, this, [] {
+        msg::showMessage(QStringLiteral("ペアリング予約は「ペアリング記録．．．登録」に移転しました。"), msg::Information,
+                         msg::Ok, msg::DefOk);
+    });
+    QMenu* settings = new QMenu(QStringLiteral("設定(&O)"), this);
+    settings->addAction(make(pInit, "pInit", QStringLiteral("オプション")));
+    settings->addAction(make(ColumInit, "ColumInit", QStringLiteral("列の設定")));
+    settings->addAction(make(LineInit, "LineInit", QStringLiteral("行の設定")));
+    QMenu* search = new QMenu(QStringLiteral("検索(&S)"), this);
+    search->addAction(make(SerchMaster, "SerchMaster", QStringLiteral("検索ダイアログ")));
+    search->addAction(make(FormInput, "FormInput", QStringLiteral("フォーム入力")));
+    for (QMenu* m : {pairing, registration, settings, search})
+        menuBar()->addMenu(m);
+}
+
+void TForm1::clearToEmptyTable(bool defaultColumns)
+{
+    if (defaultColumns) {
+        columns = buildDefaultColumns(screenDpi());
+        positions = findColumnPositions(columns);
+        familyflg = positions.wfco() > 0;
+    }
+    master.reset({}, int(columns.size()));
+    master.setRowCount(7); // the captions and six empty rows
+    master.clearData();
+    maxMline = 0;
+    showMasterInGrid();
+    setMaxPanel();
+    ExtGrid1->setCurrentCell(1, 1);
+}
+
+bool TForm1::openClass(ClassBox box, int previousIndex)
+{
+    QComboBox* changed = box == ClassBox::Big ? ClassComboBox : box == ClassBox::Mid ? midClassComboBox : TitleComboBox;
+    auto putBack = [&] {
+        const QSignalBlocker block(changed);
+        changed->setCurrentIndex(previousIndex);
+    };
+    // The mid class box offers nothing to open while the big class has no registered mid class.
+    if (box == ClassBox::Mid && kindData.midClassList.isEmpty()) {
+        putBack();
+        return false;
+    }
+    if (gridModified())
+        save1On = qMax(save1On, 1);
+    if (save1On > 0 && (m_masterUnreadable || m_columnsUnreadable)) {
+        // Files that could not be read are never written over: the edits of this class are left.
+        m_lastSaveError = m_columnsUnreadable ? m_columnReadError : QString();
+        showMasterSaveFailure();
+    } else if (save1On > 0) {
+        if (validateMaster(false)) {
+            putBack();
+            return false;
+        }
+        // The column file goes with the master, whatever box changed.
+        if (SavePetMaster(true) != 0) {
+            if (m_lastSaveFailed)
+                showMasterSaveFailure();
+            putBack();
+            return false;
+        }
+    }
+    static const char* const reasons[] = {"LClassCombo", "midClassCombo", "TitleCombo"};
+    const QString reason = QString::fromLatin1(reasons[int(box)]);
+    {
+        // The step before the change shows the class being left.
+        const QSignalBlocker block(changed);
+        const int chosen = changed->currentIndex();
+        changed->setCurrentIndex(previousIndex);
+        recordUndo(reason);
+        changed->setCurrentIndex(chosen);
+    }
+
+    // Settings of the class being left.
+    const QString root = m_paths.dataRoot;
+    if (ExtGrid1->row() > 0) {
+        min.currentRow = ExtGrid1->row();
+        min.topRow = ExtGrid1->topRow();
+    }
+    QStringList messages = writeMinCom(root, pet, sub, min);
+    messages += writeSubCom(root, pet, sub);
+    showInfoMessages(messages);
+    save1On = 0;
+
+    reopenClass(box);
+    recordUndo(reason + QStringLiteral("End"));
+    return true;
+}
+
+void TForm1::reopenClass(ClassBox box)
+{
+    const QString root = m_paths.dataRoot;
+    MovingStop = true;
+    if (box == ClassBox::Big) {
+        const int big = qBound(0, ClassComboBox->currentIndex(), int(bigClasses().size()) - 1);
+        pet.bigClassIndex = big;
+        pet.bigClassName = bigClasses()[size_t(big)].name;
+        pet.liveBearing = bigClasses()[size_t(big)].liveBearing;
+        dayPairing->setText(view_options::dayPairingCaption(pet.liveBearing));
+        kindData = ReadKindData(root, pet, false);
+        const QSignalBlocker block(midClassComboBox);
+        midClassComboBox->clear();
+        midClassComboBox->addItems(kindData.midNames);
+        midClassComboBox->setCurrentIndex(kindData.selected);
+        if (kindData.midClassList.isEmpty()) {
+            if (!kindData.error.isEmpty())
+                msg::showMessage(kindData.error, msg::Information, msg::Ok, msg::DefOk);
+            pet.midClassName = unregisteredMidName();
+            pet.midClassIndex = 0;
+            const QSignalBlocker b2(TitleComboBox);
+            TitleComboBox->clear();
+            TitleComboBox->addItem(untitledSmallName());
+            fNoList.clear();
+            sub.smallClassIndex = 0;
+            pet.masterPath.clear();
+            pet.classIndexPath.clear();
+            setWindowTitle(QStringLiteral("個体マスター"));
+            clearToEmptyTable(true);
+            m_masterUnreadable = m_columnsUnreadable = false;
+            m_dirPath.clear();
+            MovingStop = false;
+            return;
+        }
+    }
+
+    pet.midClassIndex = qMax(0, midClassComboBox->currentIndex());
+    pet.midClassName = midClassComboBox->currentText();
+    const QString kindError = writeKindFile(root, pet, kindData);
+    if (!kindError.isEmpty())
+        msg::showMessage(kindError, msg::Information, msg::Ok, msg::DefOk);
+    showInfoMessages(readSubCom(root, pet, sub));
+    if (box == ClassBox::Small) {
+        sub.smallClassIndex = TitleComboBox->currentIndex();
+        sub.smallClassName = TitleComboBox->currentText();
+    }
+
+    sub.pairColumnFilePath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + QStringLiteral("/pColumList.ini");
+    pet.classIndexPath = classIndexPathFor(root, pet);
+    const ClassIndex index = readClassIndex(pet.classIndexPath, sub.smallClassIndex);
+    if (index.count > 0) {
+        // The name decides, then a position within the list, else the first: the box, the settings and
+        // files opened and the file number of the pairing files all name the same small class.
+        const SmallClassChoice choice = chooseSmallClass(index, sub.smallClassName, sub.smallClassIndex);
+        sub.smallClassIndex = choice.position;
+        sub.smallClassName = choice.name;
+        masterFnum = choice.fNo;
+    }
+    sub.columnFilePath = smallColumnFile();
+    showInfoMessages(readMinCom(root, pet, sub, min));
+    if (flagAt(min.minFlags, flag_pos::pairDataLevel) < u'3')
+        msg::showMessage(QStringLiteral("データ変換のためペアリング記録を行って下さい。"), msg::Information, msg::Ok,
+                         msg::DefOk);
+
+    fNoList = index.fNos;
+    {
+        const QSignalBlocker block(TitleComboBox);
+        TitleComboBox->clear();
+        TitleComboBox->addItems(index.names);
+    }
+    if (index.count == 0) {
+        sub.smallClassIndex = 0;
+        TitleComboBox->setCurrentIndex(0);
+        clearToEmptyTable(box == ClassBox::Big);
+        m_masterUnreadable = m_columnsUnreadable = false;
+        pet.masterPath.clear(); // the master of the class left is no longer the open one
+        m_dirPath.clear();
+        MovingStop = false;
+        msg::showMessage(
+            !index.error.isEmpty()
+                ? index.error
+                : QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。"),
+            msg::Information, msg::Ok, msg::DefOk);
+        return;
+    }
+    {
+        const QSignalBlocker block(TitleComboBox);
+        TitleComboBox->setCurrentIndex(sub.smallClassIndex);
+    }
+    pet.smallClassName = sub.smallClassName;
+    loadOpenSmallClass();
+    MovingStop = false;
+}
+
+void TForm1::loadOpenSmallClass()
+{
+    const QString root = m_paths.dataRoot;
+    const ColumnFileResult col = readColumnFile(smallColumnFile(), midColumnFile(), screenDpi());
+    m_columnsUnreadable = col.rc != 0;
+    pet.masterPath =
+        root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName + QStringLiteral(".csv");
+    if (m_columnsUnreadable) {
+        // Without its columns the master cannot be read rightly: the class stays empty and nothing of it
+        // is written, as with a master that cannot be read.
+        msg::showMessage(col.message, msg::Information, msg::Ok, msg::DefOk);
+        m_columnReadError = col.message;
+        m_masterUnreadable = false;
+        setWindowTitle(QStringLiteral("個体マスター"));
+        clearToEmptyTable(true);
+        m_dirPath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
+        return;
+    }
+    columns = col.columns;
+    positions = findColumnPositions(columns);
+    familyflg = positions.wfco() > 0;
+
+    QDir().mkpath(root + u'/' + pet.bigClassName + u'/' + pet.midClassName + QStringLiteral("/MemoryBox"));
+    // Where the class was left; the start-up order below moves the grid's own position.
+    const int leftRow = min.currentRow;
+    const int leftTop = min.topRow;
+    master.reset({}, int(columns.size()));
+    const MasterLoad load = loadMaster(pet.masterPath, columns, min.dateMode, master);
+    takeLoadedMaster(load);
+    setWindowTitle(load.found ? QStringLiteral("個体マスター(") + pet.masterPath + u')' : QStringLiteral("個体マスター"));
+    showMasterInGrid();
+    showInfoMessages(load.messages);
+    sortByDisplayOrderAtStart();
+    // A mid class column file and dates converted to the class's form come again with every load: the
+    // class is saved with them at its next save, but opening it is no change.
+    pet.pairPagePath.clear();
+    maxMline = countMaxMline(master, positions.wcod());
+    setMaxPanel();
+
+    min.currentRow = leftRow;
+    min.topRow = leftTop;
+    int row = min.currentRow;
+    if (row < 1 || row > maxMline) {
+        if (master.rows() - 1 < maxMline + 5)
+            master.setRowCount(maxMline + 6);
+        master.renumber();
+        row = 1;
+        ExtGrid1->setTopRow(1);
+    } else {
+        if (row >= master.rows())
+            master.setRowCount(row + 1);
+        ExtGrid1->setTopRow(qMin(qMax(1, min.topRow), row));
+    }
+    ExtGrid1->setCurrentCell(1, row);
+
+    // A table of an older version gets its sibling-code column.
+    if (positions.wfco() < 0 && positions.wpco() > 0 && columns.size() < kMaxColumns) {
+        const int at = positions.wpco() + 1;
+        master_editing::insertColumn(columns, at, master_editing::newColumn(columns));
+        master.insertColumnAt(at);
+        afterColumnChange();
+        if (save1On == 1 && maxMline == 0)
+            save1On = 0; // a table without codes is not saved: the column stays in memory until its first save
+    }
+    m_dirPath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
+    if (flagAt(min.minFlags, 6) == u'1')
+        hideSpecificRows(true);
+    else if (specificRowsHidden())
+        hideSpecificRows(false);
+}
+
+bool TForm1::isOpenClass(const UndoSnapshot& s) const
+{
+    return s.bigName == pet.bigClassName && s.midName == pet.midClassName && s.smallName == sub.smallClassName;
+}
+
+void TForm1::openSnapshotClass(const UndoSnapshot& s)
+{
+    // What is shown of the class left is not saved: an undo never writes, and its steps stay in the store.
+    auto select = [](QComboBox* box, const QString& name) {
+        const int i = box->findText(name, Qt::MatchExactly);
+        if (i < 0)
+            return false;
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(i);
+        return true;
+    };
+    save1On = 0;
+    clearGridModified();
+    if (s.bigName != pet.bigClassName && select(ClassComboBox, s.bigName))
+        reopenClass(ClassBox::Big);
+    if (s.midName != pet.midClassName && select(midClassComboBox, s.midName))
+        reopenClass(ClassBox::Mid);
+    if (s.smallName != sub.smallClassName && select(TitleComboBox, s.smallName))
+        reopenClass(ClassBox::Small);
+    rememberClassBoxes();
+}
+
+void TForm1::ReturnInitClick()
+{
+    if (save1On > 0 || gridModified()) {
+        msg::showMessage(QStringLiteral("保存後に行って下さい。"), msg::Information, msg::Ok, msg::DefOk);
+        return;
+    }
+    if (msg::showMessage(QStringLiteral("［設定．．．オプション］内容がインストール時の設定に戻されます。\r"
+                                        "元に戻したい場合は［ファイル．．．システム復元］をご利用下さい。"),
+                         msg::Confirmation, msg::Ok | msg::Cancel, msg::DefCancel) != msg::ResultOk)
+        return;
+    if (backupReminder())
+        return;
+    const QString root = m_paths.dataRoot;
+    // Written over the old files rather than deleting them first, so a failed write leaves them whole.
+    PetComSettings fresh;
+    fresh.fontName = pet.fontName;
+    fresh.printFontName = pet.fontName;
+    fresh.fontSize = pet.fontSize;
+    fresh.masterPath = pet.masterPath;
+    fresh.backupFolder = pet.backupFolder;
+    fresh.classIndexPath = pet.classIndexPath;
+    fresh.bigClassName = pet.bigClassName;
+    fresh.midClassName = pet.midClassName;
+    fresh.reservedText40 = pet.reservedText40;
+    fresh.lastBackupTime = backup::toDayNumber(QDateTime::currentDateTime());
+    fresh.masterPath = root + u'/' + fresh.bigClassName + u'/' + fresh.midClassName + u'/' + sub.smallClassName +
+                       QStringLiteral(".csv");
+    pet = fresh;
+    QStringList messages = writePetCom(root, pet);
+    const QString smallName = sub.smallClassName;
+    sub = SubComSettings();
+    messages += writeSubCom(root, pet, sub);
+    showInfoMessages(messages);
+    msg::showMessage(QStringLiteral("初期化完了しました。一旦終了します。"), msg::Information, msg::Ok, msg::DefOk);
+    // The close keeps the reset settings: only the open small class and the window place go back in.
+    sub.smallClassName = smallName;
+    close();
+}
