@@ -6,6 +6,7 @@
 #include "model/core/cp932_codec.h"
 #include "model/master/data_check.h"
 #include "model/master/master_file.h"
+#include "model/master/open_class.h"
 #include "model/pairing/pair_index_lookup.h"
 #include "model/core/safe_write.h"
 #include "model/core/settings_files.h"
@@ -52,90 +53,18 @@ bool rootExists(const QString& root)
     return QFileInfo(root).isDir();
 }
 
-struct OpenedClass
-{
-    PetComSettings pet;
-    SubComSettings sub;
-    MinComSettings min;
-    codes::CodeClass cls;
-    QString smallDir;
-    ColumnDefs columns;
-    ColumnPositions positions;
-    CellTable master;
-    QStringList notes; // messages shown on the way, in order
-};
-
-// Opens the small class of classPath as the main window does, without creating or writing anything.
-// Returns the reason it cannot be opened, empty on success.
-QString openClass(const QString& root, const QString& classPath, OpenedClass& c)
+// Opens the small class of classPath as the main window does, read-only. Returns the reason it cannot
+// be opened, empty on success.
+QString openClass(const QString& classPath, OpenClass& c, QStringList& notes)
 {
     const QStringList parts = classPath.split(u'/');
     if (parts.size() != 3 || parts.contains(QString()))
         return QStringLiteral("分類は「大分類/中分類/小分類」の形で指定して下さい（") + classPath +
                QStringLiteral("）。");
-    const QString& big = parts[0];
-    const QString& mid = parts[1];
-    const QString& small = parts[2];
-    if (bigClassIndexOf(big) < 0)
-        return QStringLiteral("大分類「") + big + QStringLiteral("」は有りません。");
-
-    const SettingsLoad petLoad = loadPetCom(petComPath(root), c.pet);
-    if (!petLoad.error.isEmpty())
-        c.notes.append(petLoad.error);
-    c.pet.bigClassName = big;
-    c.pet.midClassName = mid;
-    c.pet.smallClassName = small;
-
-    PetComSettings kindPet = c.pet;
-    const KindData kind = ReadKindData(root, kindPet, false, false);
-    if (!kind.error.isEmpty())
-        return kind.error;
-    const qsizetype midAt = kind.midClassList.isEmpty() ? -1 : kind.midNames.indexOf(mid);
-    if (midAt < 0 || midAt >= kind.midClassList.size())
-        return QStringLiteral("中分類「") + big + u'/' + mid + QStringLiteral("」は登録されていません。");
-    c.pet.midClassIndex = int(midAt);
-    c.cls.midCode = kind.midClassList[midAt];
-
-    const SettingsLoad subLoad = loadSubCom(subComPath(root, c.pet), c.pet.dataVersion, c.sub);
-    if (!subLoad.error.isEmpty())
-        c.notes.append(subLoad.error);
-
-    const QString indexPath = classIndexPathFor(root, c.pet);
-    const ClassIndex names = readClassIndex(indexPath, 0);
-    if (!names.error.isEmpty())
-        return names.error;
-    const qsizetype smallAt = names.count > 0 ? names.names.indexOf(small) : -1;
-    if (smallAt < 0)
-        return QStringLiteral("小分類「") + classPath + QStringLiteral("」は登録されていません。");
-    c.cls.fNo = readClassIndex(indexPath, int(smallAt)).masterFnum;
-    c.sub.smallClassIndex = int(smallAt);
-    c.sub.smallClassName = small;
-
-    const SettingsLoad minLoad = loadMinCom(minComPath(root, c.pet, c.sub), c.pet, c.sub, c.min);
-    if (!minLoad.error.isEmpty())
-        c.notes.append(minLoad.error);
-    if (flagAt(c.min.minFlags, flag_pos::pairDataLevel) < u'3')
-        c.notes.append(QStringLiteral("データ変換のためペアリング記録を行って下さい。"));
-
-    const QString midDir = root + u'/' + big + u'/' + mid;
-    c.smallDir = midDir + u'/' + small;
-    const ColumnFileResult col =
-        readColumnFile(c.smallDir + QStringLiteral("/columList.ini"), midDir + QStringLiteral("/columList.ini"), kDpi);
-    if (col.rc != 0)
-        return col.message;
-    c.columns = col.columns;
-    c.positions = findColumnPositions(c.columns);
-
-    c.master.reset({}, int(c.columns.size()));
-    const MasterLoad load =
-        loadMaster(midDir + u'/' + small + QStringLiteral(".csv"), c.columns, c.min.dateMode, c.master);
-    if (!load.error.isEmpty())
-        return load.error;
-    c.notes += load.messages;
-    // Cells beyond the column definitions get columns of their own, as in the program.
-    appendExtraColumns(c.columns, load.extraColumns);
-    if (load.extraColumns > 0)
-        c.positions = findColumnPositions(c.columns);
+    const OpenClass::OpenResult opened = c.open({parts[0], parts[1], parts[2]}, kDpi);
+    notes = opened.notes;
+    if (!opened.error.isEmpty())
+        return opened.error;
     // Header cells keep what the file holds (the captions as last shown); missing ones get the caption.
     for (int col = 0; col < c.columns.size() && col < c.master.columns(); ++col)
         if (c.master.cell(0, col).isEmpty())
@@ -166,7 +95,7 @@ QString quoted(const QString& cell, QChar separator, bool crlf)
 QString backupFolderOf(const PetComSettings& pet, const QString& documents)
 {
     if (pet.backupFolder == QStringLiteral("non") || pet.backupFolder.trimmed().isEmpty())
-        return documents + QStringLiteral("/PetKV7Backup");
+        return DataRoot::defaultBackupFolder(documents);
     return pet.backupFolder;
 }
 
@@ -194,15 +123,15 @@ Result listClasses(const QString& root)
         }
         for (qsizetype m = 0; m < kind.midClassList.size(); ++m) {
             pet.midClassName = kind.midNames.value(m);
-            const QString midPath = big.name + u'/' + pet.midClassName;
+            const QString midPath = DataRoot::join(big.name, pet.midClassName);
             r.out += midPath + u'\t' + kind.midClassList[m] + u'\n';
-            const ClassIndex index = readClassIndex(classIndexPathFor(root, pet), 0);
+            const ClassIndex index = readClassIndex(DataRoot(root).classIndex(pet.bigClassName, pet.midClassName), 0);
             if (!index.error.isEmpty()) {
                 r.err += asLines(index.error);
                 r.status = 1;
             }
             for (int s = 0; s < index.count; ++s)
-                r.out += midPath + u'/' + index.names[s] + u'\t' + index.codes.value(s) + u'\t' + index.fNos.value(s) +
+                r.out += DataRoot::join(midPath, index.names[s]) + u'\t' + index.codes.value(s) + u'\t' + index.fNos.value(s) +
                          u'\n';
         }
     }
@@ -213,10 +142,11 @@ Result exportMaster(const QString& root, const QString& classPath, TableFormat f
 {
     if (!rootExists(root))
         return failure(missingRoot(root));
-    OpenedClass c;
-    const QString error = openClass(root, classPath, c);
+    OpenClass c(DataRoot(root), OpenClass::Access::ReadOnly);
+    QStringList notes;
+    const QString error = openClass(classPath, c, notes);
     if (!error.isEmpty())
-        return failure(notesText(c.notes) + error);
+        return failure(notesText(notes) + error);
 
     const bool csv = format == TableFormat::Csv;
     const QChar separator = csv ? u',' : u'\t';
@@ -232,7 +162,7 @@ Result exportMaster(const QString& root, const QString& classPath, TableFormat f
     };
 
     Result r;
-    r.err = notesText(c.notes);
+    r.err = notesText(notes);
     QStringList captions;
     for (const ColumnDef& d : std::as_const(c.columns))
         captions.append(d.caption);
@@ -253,13 +183,14 @@ Result checkCodes(const QString& root, const QString& classPath)
 {
     if (!rootExists(root))
         return failure(missingRoot(root));
-    OpenedClass c;
-    const QString error = openClass(root, classPath, c);
+    OpenClass c(DataRoot(root), OpenClass::Access::ReadOnly);
+    QStringList notes;
+    const QString error = openClass(classPath, c, notes);
     if (!error.isEmpty())
-        return failure(notesText(c.notes) + error);
+        return failure(notesText(notes) + error);
 
     Result r;
-    r.err = notesText(c.notes);
+    r.err = notesText(notes);
     auto found = [&r](const QString& message) {
         r.out += asLines(message);
         r.status = 1;
@@ -269,9 +200,9 @@ Result checkCodes(const QString& root, const QString& classPath)
         r.out += asLines(codes::nothingToCheckMessage());
         return r;
     }
-    if (const auto e = codes::validateMaster(c.master, c.columns, c.positions, c.cls, c.pet.optionFlags, true))
+    if (const auto e = c.validate(true))
         return found(e->message);
-    const pair_index::PairCodes index = pair_index::readPairCodes(c.smallDir);
+    const pair_index::PairCodes index = pair_index::readPairCodes(c.smallFolder());
     if (!index.error.isEmpty())
         return found(index.error);
     if (const auto e = codes::checkPairCodes(c.master, c.columns, c.positions, index.codes))
@@ -323,7 +254,7 @@ std::optional<Result> refuseWholeRootCommand(const QString& root, PetComSettings
         r.err.prepend(notes);
         return r;
     }
-    const SettingsLoad load = loadPetCom(petComPath(root), pet);
+    const SettingsLoad load = loadPetCom(DataRoot(root).petCom(), pet);
     if (!load.error.isEmpty()) {
         Result r = failure(load.error);
         r.err.prepend(notes);

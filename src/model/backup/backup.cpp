@@ -1,4 +1,5 @@
 #include "model/backup/backup.h"
+#include "model/core/data_root.h"
 
 #include "model/core/file_utils.h"
 #include "model/core/safe_write.h"
@@ -61,7 +62,7 @@ bool stepAllowed()
 
 bool isInside(const QString& path, const QString& folder)
 {
-    return path == folder || path.startsWith(folder + u'/');
+    return path == folder || path.startsWith(DataRoot::join(folder, QString()));
 }
 
 // The real path of an existing folder (symbolic links resolved), empty when it does not exist.
@@ -144,7 +145,7 @@ bool removeTree(const QString& path, QString& error)
     QStringList children;
     while (const dirent* e = ::readdir(d))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            children.append(path + u'/' + QFile::decodeName(e->d_name));
+            children.append(DataRoot::join(path, QFile::decodeName(e->d_name)));
     ::closedir(d);
     for (const QString& child : std::as_const(children))
         if (!removeTree(child, error))
@@ -466,7 +467,7 @@ struct Step
 bool runSteps(const QString& folder, const std::vector<Step>& steps, std::vector<Step>* done, QString& error)
 {
     for (const Step& s : steps) {
-        const QString from = folder + u'/' + s.from, to = folder + u'/' + s.to;
+        const QString from = DataRoot::join(folder, s.from), to = DataRoot::join(folder, s.to);
         if (present(to) || !present(from))
             continue;
         if (!renameEntry(from, to, error))
@@ -498,10 +499,10 @@ QStringList removeBackupLeftovers(const QString& folder)
                         name.startsWith(base + QStringLiteral(".old")) ||
                         (name.startsWith(u'.' + base) && safe_write::isTemporaryName(name));
         if (!leftover && name.endsWith(kMarkerSuffix) && name.startsWith(base))
-            leftover = !QFileInfo(folder + u'/' + name.chopped(kMarkerSuffix.size())).isDir();
+            leftover = !QFileInfo(DataRoot::join(folder, name.chopped(kMarkerSuffix.size()))).isDir();
         QString error;
-        if (leftover && !removeTree(folder + u'/' + name, error))
-            messages.append(folder + u'/' + name + kDeleteFailed + u'\r' + error);
+        if (leftover && !removeTree(DataRoot::join(folder, name), error))
+            messages.append(DataRoot::join(folder, name) + kDeleteFailed + u'\r' + error);
     }
     return messages;
 }
@@ -606,7 +607,7 @@ bool dailyBackupDue(double lastBackupTime, const QString& dailyBackupTime, const
 
 QString generationPath(const QString& backupFolder, int generation)
 {
-    const QString base = backupFolder + QStringLiteral("/Korvening");
+    const QString base = DataRoot::join(backupFolder, QStringLiteral("Korvening"));
     return generation == 0 ? base : base + QString::number(generation);
 }
 
@@ -707,7 +708,7 @@ QStringList recoverInterruptedRestore(const QString& dataRoot)
     const QString parentDir = realFolder(info.absolutePath());
     if (parentDir.isEmpty() || info.fileName().isEmpty())
         return {};
-    Swap s = swapFor(parentDir + u'/' + info.fileName());
+    Swap s = swapFor(DataRoot::join(parentDir, info.fileName()));
     QStringList messages;
     QString error;
     if (present(s.journal)) {
@@ -746,7 +747,7 @@ QStringList recoverInterruptedRestore(const QString& dataRoot)
     for (const QString& name : names) {
         if (name.startsWith(u'.') && !safe_write::isTemporaryName(name))
             continue;
-        const QString path = parentDir + u'/' + name;
+        const QString path = DataRoot::join(parentDir, name);
         if (name != prefix + QStringLiteral("journal") && !removeTree(path, error))
             messages.append(path + kDeleteFailed + u'\r' + error);
     }
@@ -844,8 +845,8 @@ Outcome backUp(const QString& dataRoot, const QString& folder, PetComSettings& p
         const QString reason = error;
         bool undone = true;
         for (auto it = done.rbegin(); it != done.rend() && undone; ++it)
-            if (!renameEntry(b + u'/' + it->to, b + u'/' + it->from, error)) {
-                out.warnings.append(b + u'/' + it->to + kRenameFailedInBackup);
+            if (!renameEntry(DataRoot::join(b, it->to), DataRoot::join(b, it->from), error)) {
+                out.warnings.append(DataRoot::join(b, it->to) + kRenameFailedInBackup);
                 undone = false;
             }
         if (undone && syncFolder(b, error) && removeJournal(journal, error))
@@ -855,7 +856,7 @@ Outcome backUp(const QString& dataRoot, const QString& folder, PetComSettings& p
     if (!syncFolder(b, error) || !removeJournal(journal, error))
         return finish(false, error);
     for (const QString& aside : std::as_const(asides)) {
-        const QString path = b + u'/' + aside;
+        const QString path = DataRoot::join(b, aside);
         if (!removeTree(path, error) || !removeFile(markerOf(path), error))
             out.warnings.append(path + kDeleteFailed + u'\r' + error);
     }
@@ -992,7 +993,7 @@ Outcome restore(const QString& dataRoot, const QString& backupFolder, int genera
         out.warnings.append(s.journal + kDeleteFailed + u'\r' + error);
     if (!removeTree(s.old, error))
         out.warnings.append(s.old + kDeleteFailed + u'\r' + error);
-    const QString oldProgram = file_utils::resolvePath(root + QStringLiteral("/KorvenaOld.exe"));
+    const QString oldProgram = file_utils::resolvePath(DataRoot(root).file(QStringLiteral("KorvenaOld.exe")));
     if (present(oldProgram) && !removeFile(oldProgram, error))
         out.warnings.append(oldProgram + QStringLiteral("の削除に失敗しました。") + u'\r' + error);
     out.ok = true;
@@ -1001,7 +1002,7 @@ Outcome restore(const QString& dataRoot, const QString& backupFolder, int genera
 
 QString restoreMarkerPath(const QString& documentsDir)
 {
-    return documentsDir + QStringLiteral("/tempRestore.txt");
+    return DataRoot::join(documentsDir, QStringLiteral("tempRestore.txt"));
 }
 
 QString writeRestoreMarker(const QString& documentsDir)

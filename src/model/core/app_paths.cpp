@@ -1,4 +1,5 @@
 #include "model/core/app_paths.h"
+#include "model/core/data_root.h"
 
 #include "model/core/file_utils.h"
 #include "model/core/text_file.h"
@@ -13,7 +14,7 @@ namespace {
 
 bool isPortableTree(const QString& executableDir)
 {
-    return QFileInfo(executableDir + QStringLiteral("/help")).isDir();
+    return QFileInfo(DataRoot::join(executableDir, QStringLiteral("help"))).isDir();
 }
 
 bool g_programFolderReadOnly = false;
@@ -21,7 +22,7 @@ bool g_programFolderReadOnly = false;
 // Which marker a data root has handled: the time the marker was written (an update writes a new one).
 QString handledRecordPath(const QString& dataRoot)
 {
-    return dataRoot + QStringLiteral("/instDone.ini");
+    return DataRoot(dataRoot).file(QStringLiteral("instDone.ini"));
 }
 
 QStringList markerIdentity(const QString& marker)
@@ -35,7 +36,7 @@ QString documentsLocation()
 {
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty())
-        docs = QDir::homePath() + QStringLiteral("/Documents");
+        docs = DataRoot::join(QDir::homePath(), QStringLiteral("Documents"));
     return docs;
 }
 
@@ -50,7 +51,7 @@ QString systemDirFor(const QString& executableDir)
 {
     if (isPortableTree(executableDir))
         return QDir::cleanPath(executableDir);
-    return QDir::cleanPath(executableDir + QStringLiteral("/../share/korvena"));
+    return QDir::cleanPath(DataRoot::join(executableDir, QStringLiteral("../share/korvena")));
 }
 
 QString dataRootOverride(const QStringList& arguments)
@@ -74,7 +75,7 @@ QString defaultDataRoot(const QString& executableDir, const QString& documents)
     const bool systemFolder = dir.startsWith(QStringLiteral("/usr/")) || dir.startsWith(QStringLiteral("/opt/"));
     if (isPortableTree(dir) && !systemFolder && QFileInfo(dir).isWritable())
         return dir;
-    return QDir::cleanPath(documents + QStringLiteral("/Korvening"));
+    return QDir::cleanPath(DataRoot::join(documents, QStringLiteral("Korvening")));
 }
 
 QString dataRoot(const QStringList& arguments, const QString& executableDir, const QString& documents)
@@ -85,7 +86,7 @@ QString dataRoot(const QStringList& arguments, const QString& executableDir, con
 
 QString installMarkerPath(const QString& systemDir)
 {
-    return file_utils::resolvePath(systemDir + QStringLiteral("/instDmy.txt"));
+    return file_utils::resolvePath(DataRoot::join(systemDir, QStringLiteral("instDmy.txt")));
 }
 
 bool installMarkerPending(const QString& systemDir, const QString& dataRoot)

@@ -1,4 +1,5 @@
 #include "model/core/file_utils.h"
+#include "model/core/data_root.h"
 
 #include "model/core/safe_write.h"
 
@@ -22,7 +23,7 @@ QString resolvePath(const QString& path)
         i = 1;
     for (; i < parts.size(); ++i) {
         const QString& part = parts[i];
-        const QString candidate = current.isEmpty() ? part : (current.endsWith(u'/') ? current + part : current + u'/' + part);
+        const QString candidate = DataRoot::join(current, part);
         if (QFileInfo::exists(candidate)) {
             current = candidate;
             continue;
@@ -37,7 +38,7 @@ QString resolvePath(const QString& path)
             }
         if (match.isEmpty())
             return path;
-        current = current.isEmpty() ? match : (current.endsWith(u'/') ? current + match : current + u'/' + match);
+        current = DataRoot::join(current, match);
     }
     return current;
 }
@@ -66,7 +67,7 @@ QString copyMatchingFiles(const QString& pattern, const QString& folder)
     for (const QFileInfo& f : matchingFiles(pattern)) {
         if (!f.fileName().toLower().contains(ending))
             continue;
-        const auto r = safe_write::copyFile(f.absoluteFilePath(), resolvePath(folder + u'/' + f.fileName()));
+        const auto r = safe_write::copyFile(f.absoluteFilePath(), resolvePath(DataRoot::join(folder, f.fileName())));
         if (!r)
             return f.absoluteFilePath() + QStringLiteral(": ") + r.error;
     }

@@ -1,4 +1,5 @@
 #include "model/core/safe_write.h"
+#include "model/core/data_root.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -81,7 +82,7 @@ Result prepare(const QString& path, const std::function<bool(int fd, int& err)>&
     out.fault = g_active;
     const QFileInfo info(path);
     out.dir = QFile::encodeName(info.absolutePath());
-    QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+    QByteArray tmpl = QFile::encodeName(DataRoot::join(info.absolutePath(), u'.' + info.fileName()) +
                                         QStringLiteral(".tmp-XXXXXX"));
     const int fd = stepAllowed() ? ::mkstemp(tmpl.data()) : -1;
     if (fd < 0)

@@ -1,5 +1,7 @@
 #include "model/core/settings_files.h"
 
+#include "model/core/data_root.h"
+
 #include "model/core/file_utils.h"
 #include "model/core/settings_io.h"
 #include "model/core/text_file.h"
@@ -374,22 +376,17 @@ bool ensureFolder(QString& folder)
 
 QString join(const QString& folder, const QString& name)
 {
-    return folder + u'/' + name;
+    return DataRoot::join(folder, name);
 }
 
 QString bigFolder(const QString& root, const PetComSettings& pet)
 {
-    return join(root, pet.bigClassName);
-}
-
-QString midFolder(const QString& root, const PetComSettings& pet)
-{
-    return join(bigFolder(root, pet), pet.midClassName);
+    return DataRoot(root).bigFolder(pet.bigClassName);
 }
 
 QString smallFolder(const QString& root, const PetComSettings& pet, const SubComSettings& sub)
 {
-    return join(midFolder(root, pet), sub.smallClassName);
+    return DataRoot(root).smallFolder({pet.bigClassName, pet.midClassName, sub.smallClassName});
 }
 
 } // namespace
@@ -420,17 +417,17 @@ void setFlag(QString& flags, int pos, QChar value)
 
 QString petComPath(const QString& root)
 {
-    return join(root, QStringLiteral("PetCom.ini"));
+    return DataRoot(root).petCom();
 }
 
 QString subComPath(const QString& root, const PetComSettings& pet)
 {
-    return join(midFolder(root, pet), QStringLiteral("subCom.ini"));
+    return DataRoot(root).subCom(pet.bigClassName, pet.midClassName);
 }
 
 QString minComPath(const QString& root, const PetComSettings& pet, const SubComSettings& sub)
 {
-    return join(smallFolder(root, pet, sub), QStringLiteral("minCom.ini"));
+    return DataRoot(root).minCom({pet.bigClassName, pet.midClassName, sub.smallClassName});
 }
 
 QStringList readPetCom(const QString& root, PetComSettings& pet, const QString& fontName, int fontSize)
@@ -478,7 +475,7 @@ QStringList readSubCom(const QString& root, const PetComSettings& pet, SubComSet
         sub = SubComSettings();
         return {folderError(QStringLiteral("重大エラー！　中分類ホルダ（"), mid)};
     }
-    const QString path = file_utils::resolvePath(join(mid, QStringLiteral("subCom.ini")));
+    const QString path = file_utils::resolvePath(join(mid, data_files::subCom()));
     const bool exists = QFileInfo::exists(path);
     SubComSettings loaded;
     if (exists) {
@@ -527,7 +524,7 @@ QStringList readMinCom(const QString& root, const PetComSettings& pet, const Sub
         min = MinComSettings();
         return {folderError(QStringLiteral("重大エラー！　小分類用ホルダ（"), folder)};
     }
-    const QString path = file_utils::resolvePath(join(folder, QStringLiteral("minCom.ini")));
+    const QString path = file_utils::resolvePath(join(folder, data_files::minCom()));
     const bool exists = QFileInfo::exists(path);
     if (exists) {
         const text_file::ReadResult file = text_file::readLines(path);

@@ -1,4 +1,5 @@
 #include "model/core/single_instance.h"
+#include "model/core/data_root.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ QString runtimeDir()
 
 QString lockName()
 {
-    return QStringLiteral("/myKorvener.lock");
+    return QStringLiteral("myKorvener.lock");
 }
 
 } // namespace
@@ -31,7 +32,7 @@ QString SingleInstance::lockPath()
 {
     const QString dir = runtimeDir();
     QDir().mkpath(dir);
-    return dir + lockName();
+    return DataRoot::join(dir, lockName());
 }
 
 bool SingleInstance::tryLock()
@@ -46,7 +47,7 @@ bool SingleInstance::tryLock()
         return false;
     // The lock file itself could not be made (disk full, no permission, no folder): find the system's
     // reason by making a file of our own beside it.
-    QByteArray probe = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.myKorvener-XXXXXX"));
+    QByteArray probe = QFile::encodeName(DataRoot::join(QFileInfo(path).absolutePath(), QStringLiteral(".myKorvener-XXXXXX")));
     const int fd = ::mkstemp(probe.data());
     const int err = fd < 0 ? errno : (m_lock->error() == QLockFile::PermissionError ? EACCES : EIO);
     if (fd >= 0) {

@@ -1,5 +1,7 @@
 #include "model/master/class_tree.h"
 
+#include "model/core/data_root.h"
+
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
 #include "model/core/text_file.h"
@@ -59,7 +61,7 @@ QString unreadableList(const QString& what, const QString& path, const text_file
 
 void makeUnregistered(const QString& root, const QString& big)
 {
-    QDir().mkpath(file_utils::resolvePath(root + u'/' + big) + u'/' + unregisteredMidName());
+    QDir().mkpath(DataRoot::join(file_utils::resolvePath(DataRoot(root).bigFolder(big)), unregisteredMidName()));
 }
 
 } // namespace
@@ -73,13 +75,13 @@ KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, b
         pet.bigClassName = bigClasses()[0].name;
     }
     pet.bigClassIndex = big;
-    const QString path = root + u'/' + bigClasses()[size_t(big)].kindFile;
+    const QString path = DataRoot(root).kindFile(bigClasses()[size_t(big)].kindFile);
     const auto read = text_file::readLines(path);
     if (!read.ok) {
         kind.error = unreadableList(QStringLiteral("中分類ファイル"), file_utils::resolvePath(path), read);
         kind.midNames = {unregisteredMidName()};
         if (createFolders) {
-            QDir().mkpath(file_utils::resolvePath(root + u'/' + pet.bigClassName));
+            QDir().mkpath(file_utils::resolvePath(DataRoot(root).bigFolder(pet.bigClassName)));
             makeUnregistered(root, pet.bigClassName);
         }
         return kind;
@@ -153,7 +155,7 @@ QString writeKindFile(const QString& root, const PetComSettings& pet, KindData& 
     int big = bigClassIndexOf(pet.bigClassName);
     if (big < 0)
         big = 0;
-    if (!text_file::writeLines(root + u'/' + bigClasses()[size_t(big)].kindFile, lines))
+    if (!text_file::writeLines(DataRoot(root).kindFile(bigClasses()[size_t(big)].kindFile), lines))
         return QStringLiteral("中分類データ保存に失敗しました。");
     return {};
 }
@@ -230,24 +232,10 @@ QString createClassIndex(const QString& path, const QString& midCode, const PetC
 
 QString classIndexPathFor(const QString& root, const PetComSettings& pet)
 {
-    return root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + pet.midClassName + QStringLiteral(".idx");
+    return DataRoot(root).classIndex(pet.bigClassName, pet.midClassName);
 }
 
 QString localDataPath(const QString& stored, const QString& root)
 {
-    if (stored.isEmpty())
-        return stored;
-    QString p = stored;
-    p.replace(u'\\', u'/');
-    if (p.size() >= 2 && p[1] == u':')
-        p = p.mid(2);
-    if (QFileInfo::exists(p) || file_utils::exists(p))
-        return file_utils::resolvePath(p);
-    const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (bigClassIndexOf(parts[i]) < 0)
-            continue;
-        return root + u'/' + parts.mid(i).join(u'/');
-    }
-    return p;
+    return DataRoot(root).localPath(stored);
 }

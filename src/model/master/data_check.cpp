@@ -1,4 +1,5 @@
 #include "model/master/data_check.h"
+#include "model/core/data_root.h"
 
 #include "model/master/class_tree.h"
 #include "model/core/cp932_codec.h"
@@ -128,8 +129,8 @@ public:
     {
         const Listing& l = listing(dir);
         if (l.exact.contains(name))
-            return dir + u'/' + name;
-        return dir + u'/' + l.folded.value(name.toCaseFolded(), name);
+            return DataRoot::join(dir, name);
+        return DataRoot::join(dir, l.folded.value(name.toCaseFolded(), name));
     }
 
     // relative may hold several parts ("PetKind/Bird.Text").
@@ -422,8 +423,8 @@ void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, 
 
 void checkPairIndex(const QString& smallClassDir, QList<Finding>& out)
 {
-    const QString columnsPath = file_utils::resolvePath(smallClassDir + QStringLiteral("/xColumList.ini"));
-    const QString indexPath = file_utils::resolvePath(smallClassDir + QStringLiteral("/Pair.idx"));
+    const QString columnsPath = file_utils::resolvePath(DataRoot::join(smallClassDir, data_files::pairIndexColumns()));
+    const QString indexPath = file_utils::resolvePath(DataRoot::join(smallClassDir, data_files::pairIndex()));
     // The look-up gives the program's message for the first file it cannot read.
     const QString lookupError = pair_index::readPairCodes(smallClassDir).error;
 
@@ -474,7 +475,7 @@ Report checkDataRoot(const QString& root)
     Walk walk(report);
     Folders folders;
     PetComSettings pet;
-    const QString petCom = folders.child(root, QStringLiteral("PetCom.ini"));
+    const QString petCom = folders.child(root, data_files::petCom());
     walk.visit(petCom, [&pet](const QString& p, QList<Finding>& out) { checkPetCom(p, pet, out); });
     // The other files are read by the version and eras of a healthy PetCom.ini: a damaged one must not
     // make them look damaged too.
@@ -497,11 +498,11 @@ Report checkDataRoot(const QString& root)
                 continue;
             midDone.insert(midDir);
             SubComSettings sub;
-            walk.visit(folders.child(midDir, QStringLiteral("subCom.ini")),
+            walk.visit(folders.child(midDir, data_files::subCom()),
                        [&](const QString& p, QList<Finding>& out) { checkSubCom(p, pet, sub, out); });
-            const QString indexPath = folders.child(midDir, QFileInfo(midDir).fileName() + QStringLiteral(".idx"));
+            const QString indexPath = folders.child(midDir, data_files::classIndex(QFileInfo(midDir).fileName()));
             walk.visit(indexPath, checkClassIndex);
-            QString midColumns = folders.child(midDir, QStringLiteral("columList.ini"));
+            QString midColumns = folders.child(midDir, data_files::columnFile());
             walk.visit(midColumns, checkColumnFile);
             if (!present(midColumns))
                 midColumns.clear(); // looked up once here, not again for every small class
@@ -518,9 +519,9 @@ Report checkDataRoot(const QString& root)
                 smallDone.insert(smallDir);
                 const bool isDir = QFileInfo(smallDir).isDir();
                 const QString smallColumns =
-                    isDir ? folders.child(smallDir, QStringLiteral("columList.ini")) : QString();
-                const QString minCom = isDir ? folders.child(smallDir, QStringLiteral("minCom.ini")) : QString();
-                walk.visit(folders.child(midDir, small + QStringLiteral(".csv")),
+                    isDir ? folders.child(smallDir, data_files::columnFile()) : QString();
+                const QString minCom = isDir ? folders.child(smallDir, data_files::minCom()) : QString();
+                walk.visit(folders.child(midDir, data_files::master(small)),
                            [&](const QString& p, QList<Finding>& out) {
                                std::optional<ColumnDefs> columns;
                                const ColumnFileResult col = readColumnFile(smallColumns, midColumns, 96.0);
@@ -536,8 +537,8 @@ Report checkDataRoot(const QString& root)
                     continue;
                 walk.visit(minCom, [&](const QString& p, QList<Finding>& out) { checkMinCom(p, pet, sub, out); });
                 walk.visit(smallColumns, checkColumnFile);
-                const bool columns = present(folders.child(smallDir, QStringLiteral("xColumList.ini")));
-                const bool index = present(folders.child(smallDir, QStringLiteral("Pair.idx")));
+                const bool columns = present(folders.child(smallDir, data_files::pairIndexColumns()));
+                const bool index = present(folders.child(smallDir, data_files::pairIndex()));
                 if (!columns && !index)
                     continue;
                 for (int i = 0; i < int(columns) + int(index); ++i)

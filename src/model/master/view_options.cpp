@@ -1,5 +1,7 @@
 #include "model/master/view_options.h"
 
+#include "model/core/data_root.h"
+
 #include "model/core/dates.h"
 #include "model/core/file_utils.h"
 #include "model/core/settings_files.h"
@@ -39,12 +41,12 @@ QColor columnColor(const QString& stored)
 
 QString memoryBoxFolder(const QString& root, const QString& big, const QString& mid)
 {
-    return root + u'/' + big + u'/' + mid + QStringLiteral("/MemoryBox");
+    return DataRoot(root).memoryBoxFolder(big, mid);
 }
 
 QString memoryBoxPath(const QString& root, const QString& big, const QString& mid, const QString& kind)
 {
-    return memoryBoxFolder(root, big, mid) + u'/' + kind + QStringLiteral(".ini");
+    return DataRoot(root).memoryBoxFile(big, mid, kind + QStringLiteral(".ini"));
 }
 
 MemoryBoxRead readMemoryBox(const QString& path)

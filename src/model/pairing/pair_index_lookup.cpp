@@ -1,4 +1,5 @@
 #include "model/pairing/pair_index_lookup.h"
+#include "model/core/data_root.h"
 
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
@@ -29,7 +30,7 @@ IndexColumns findIndexColumns(const QString& smallClassDir, const QStringList& k
 {
     IndexColumns result;
     result.positions = defaults;
-    const QString columnsPath = smallClassDir + QStringLiteral("/xColumList.ini");
+    const QString columnsPath = DataRoot::join(smallClassDir, data_files::pairIndexColumns());
     if (!file_utils::exists(columnsPath))
         return result;
     const text_file::ReadResult list = text_file::readLines(columnsPath);
@@ -55,7 +56,7 @@ IndexColumns findIndexColumns(const QString& smallClassDir, const QStringList& k
 QList<QStringList> readIndexRows(const QString& smallClassDir, QString& error)
 {
     QList<QStringList> rows;
-    const QString indexPath = smallClassDir + QStringLiteral("/Pair.idx");
+    const QString indexPath = DataRoot::join(smallClassDir, data_files::pairIndex());
     if (!file_utils::exists(indexPath))
         return rows;
     const text_file::ReadResult index = text_file::readLines(indexPath);

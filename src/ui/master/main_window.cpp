@@ -38,7 +38,7 @@ const QString kSampleSmall = QStringLiteral("十姉妹サンプル");
 
 } // namespace
 
-TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent), m_paths(paths)
+TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent), m_class(DataRoot(paths.dataRoot)), m_paths(paths)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("個体マスター"));
@@ -194,28 +194,28 @@ void TForm1::startUp()
     markedColumn = -1;
     undoIndex = 0;
 
-    const QString root = m_paths.dataRoot;
+    const QString root = this->root().path();
     if (recoverInterruptedRestore())
         QDir().mkpath(root);
 
     if (!app_paths::installMarkerPending(m_paths.systemDir, root) &&
-        !file_utils::exists(root + QStringLiteral("/petKind"))) {
-        msg::showMessage(root + QStringLiteral("/petKind が見つかりません。インストールが間違っています。"), msg::Warning,
+        !file_utils::exists(this->root().petKindFolder())) {
+        msg::showMessage(this->root().petKindFolder() + QStringLiteral(" が見つかりません。インストールが間違っています。"), msg::Warning,
                          msg::Ok, msg::DefOk);
         instError = true;
         return;
     }
 
-    m_helpFile = m_paths.systemDir + QStringLiteral("/help/index.html");
+    m_helpFile = DataRoot::join(m_paths.systemDir, QStringLiteral("help/index.html"));
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     memoryBoxOn = false;
 
-    QDir().mkpath(root + QStringLiteral("/tempBox"));
+    QDir().mkpath(this->root().tempBox());
 
     showInfoMessages(readPetCom(root, pet, font().family(), font().pointSize()));
 
     if (pet.backupFolder == QStringLiteral("non")) {
-        pet.backupFolder = m_paths.documentsDir + QStringLiteral("/PetKV7Backup");
+        pet.backupFolder = DataRoot::defaultBackupFolder(m_paths.documentsDir);
         QDir().mkpath(pet.backupFolder);
     }
     recoverInterruptedBackup();
@@ -253,7 +253,7 @@ void TForm1::startUp()
 void TForm1::updateCheck()
 {
     const QString sys = m_paths.systemDir;
-    if (!app_paths::installMarkerPending(sys, m_paths.dataRoot))
+    if (!app_paths::installMarkerPending(sys, root().path()))
         return;
     instKind = 2;
 
@@ -263,9 +263,9 @@ void TForm1::updateCheck()
         replaceSample();
     }
 
-    const QString readme = file_utils::resolvePath(sys + QStringLiteral("/Readme.txt"));
+    const QString readme = file_utils::resolvePath(DataRoot::join(sys, QStringLiteral("Readme.txt")));
     if (QFileInfo::exists(readme)) {
-        const auto r = safe_write::copyFile(readme, file_utils::resolvePath(m_paths.dataRoot + QStringLiteral("/Readme.txt")));
+        const auto r = safe_write::copyFile(readme, file_utils::resolvePath(root().readme()));
         if (!r)
             msg::showMessage(readme + QStringLiteral(": ") + r.error, msg::Warning, msg::Ok, msg::DefOk);
     }
@@ -278,13 +278,13 @@ void TForm1::updateCheck()
     for (const QString& name : delivered) {
         if (!app_paths::programFolderWritable(sys))
             break;
-        const QString error = file_utils::deleteMatchingFiles(sys + u'/' + name);
+        const QString error = file_utils::deleteMatchingFiles(DataRoot::join(sys, name));
         if (!error.isEmpty()) {
             msg::showMessage(error, msg::Warning, msg::Ok, msg::DefOk);
             break;
         }
     }
-    const QString markerError = app_paths::markInstallHandled(sys, m_paths.dataRoot);
+    const QString markerError = app_paths::markInstallHandled(sys, root().path());
     if (!markerError.isEmpty())
         msg::showMessage(markerError, msg::Warning, msg::Ok, msg::DefOk);
 
@@ -297,15 +297,16 @@ void TForm1::updateCheck()
     // The file is written with its row colours, which only versions above 1.00 read back.
     constexpr int kFirstVersionWithRowColors = 101;
     pet.dataVersion = qMax(pet.dataVersion, kFirstVersionWithRowColors);
-    showInfoMessages(writePetCom(m_paths.dataRoot, pet));
+    showInfoMessages(writePetCom(root().path(), pet));
 }
 
 void TForm1::replaceSample()
 {
-    const QString root = m_paths.dataRoot;
+    const DataRoot& root = this->root();
     const QString sys = m_paths.systemDir;
-    const QString mid = root + u'/' + kSampleBig + u'/' + kSampleMid;
-    const QString small = mid + u'/' + kSampleSmall;
+    const ClassNames sample{kSampleBig, kSampleMid, kSampleSmall};
+    const QString mid = root.midFolder(sample.big, sample.mid);
+    const QString small = root.smallFolder(sample);
     QString error = file_utils::deleteFolderTree(mid);
     if (error.isEmpty() && !QDir().mkpath(small))
         error = small + QStringLiteral(": ") + QStringLiteral("ホルダが作成できません。");
@@ -313,26 +314,26 @@ void TForm1::replaceSample()
     auto copy = [&](const QString& name, const QString& target) {
         if (!error.isEmpty())
             return;
-        const QString from = file_utils::resolvePath(sys + u'/' + name);
+        const QString from = file_utils::resolvePath(DataRoot::join(sys, name));
         if (!QFileInfo::exists(from))
             return;
         const auto r = safe_write::copyFile(from, file_utils::resolvePath(target));
         if (!r)
             error = from + QStringLiteral(": ") + r.error;
     };
-    copy(kSampleSmall + QStringLiteral(".csv"), mid + u'/' + kSampleSmall + QStringLiteral(".csv"));
+    copy(kSampleSmall + QStringLiteral(".csv"), root.masterFile(sample));
     for (const char* name : {"columList.ini", "minCom.ini", "Pair.idx", "xColumList.ini", "pEditList.ini"})
-        copy(QString::fromLatin1(name), small + u'/' + QString::fromLatin1(name));
-    copy(QStringLiteral("pColumList.ini"), mid + QStringLiteral("/pColumList.ini"));
-    copy(QStringLiteral("サンプル.idx"), mid + QStringLiteral("/サンプル.idx"));
+        copy(QString::fromLatin1(name), root.inSmall(sample, QString::fromLatin1(name)));
+    copy(QStringLiteral("pColumList.ini"), root.pairColumnFile(sample.big, sample.mid));
+    copy(QStringLiteral("サンプル.idx"), root.classIndex(sample.big, sample.mid));
     if (error.isEmpty()) {
-        error = file_utils::copyMatchingFiles(sys + QStringLiteral("/*.txt"), small);
+        error = file_utils::copyMatchingFiles(DataRoot::join(sys, QStringLiteral("*.txt")), small);
         if (error.isEmpty())
-            QFile::remove(file_utils::resolvePath(small + QStringLiteral("/Readme.txt")));
+            QFile::remove(file_utils::resolvePath(root.inSmall(sample, QStringLiteral("Readme.txt"))));
     }
-    copy(QStringLiteral("cageCom.ini"), small + QStringLiteral("/cageCom.ini"));
+    copy(QStringLiteral("cageCom.ini"), root.inSmall(sample, QStringLiteral("cageCom.ini")));
     if (error.isEmpty())
-        error = file_utils::copyMatchingFiles(sys + QStringLiteral("/*.jpg"), mid);
+        error = file_utils::copyMatchingFiles(DataRoot::join(sys, QStringLiteral("*.jpg")), mid);
 
     if (!error.isEmpty())
         msg::showMessage(error, msg::Warning, msg::Ok, msg::DefOk);
@@ -362,34 +363,29 @@ void TForm1::formShow()
 {
     if (auto* h = dynamic_cast<WindowMessageHandler*>(msg::handler()))
         h->setMoveMouseToDefault(flagAt(pet.stateFlags, 3) == u'0');
-    const ColumnFileResult col = readColumnFile(smallColumnFile(), midColumnFile(), screenDpi());
-    sub.columnFilePath = smallColumnFile();
-    if (col.rc != 0) {
-        msg::showMessage(col.message, msg::Information, msg::Ok, msg::DefOk);
-        m_columnsUnreadable = true; // never written over: the program closes without saving
-        m_columnReadError = col.message;
-        systemEror = true;
+    const QString columnError = m_class.readColumns(screenDpi());
+    if (!columnError.isEmpty()) {
+        msg::showMessage(columnError, msg::Information, msg::Ok, msg::DefOk);
+        systemEror = true; // never written over: the program closes without saving
         return;
     }
-    columns = col.columns;
     // A mid class column file serves until the small class's own is written with its next save.
 
     if (instKind != 1)
         readClassIndexIntoBox();
     rememberClassBoxes();
-    positions = findColumnPositions(columns);
     familyflg = positions.wfco() > 0;
 
     if (instKind != 1) {
-        const QString path = currentMasterPath();
-        const MasterLoad load = loadMaster(path, columns, min.dateMode, master);
-        takeLoadedMaster(load);
-        if (load.found)
+        const QString path = m_class.storedMasterPath();
+        const OpenClass::MasterStep step = m_class.loadMaster(path);
+        showMasterLoad(step);
+        if (step.load.found)
             setWindowTitle(QStringLiteral("個体マスター(") + path + u')');
-        maxMline = load.maxMline;
+        maxMline = step.load.maxMline;
         // Dates shown in the class's form are converted again at every load: no change to save.
         setMaxPanel();
-        showInfoMessages(load.messages);
+        showInfoMessages(step.load.messages);
     } else {
         master.reset({}, int(columns.size()));
         master.setRowCount(7);
@@ -470,7 +466,7 @@ void TForm1::formActivate()
     }
 
     startViewOptions(); // table style, pop-up items, hidden rows
-    m_dirPath = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
+    m_class.isOpen = true;
 
     mStart = false;
     m_activating = false;
@@ -489,7 +485,7 @@ void TForm1::formActivate()
 
 void TForm1::openHelpPage(const QString& page)
 {
-    THelpWindow::open()->showPage(m_paths.systemDir + QStringLiteral("/help/") + page);
+    THelpWindow::open()->showPage(DataRoot::join(DataRoot::join(m_paths.systemDir, QStringLiteral("help")), page));
 }
 
 QRect TForm1::placeWindow(const Rect& stored, const QRect& available, const QMargins& frame, int minWidth)
@@ -572,71 +568,43 @@ void TForm1::showMasterSaveFailure()
     msg::showMessage(text, msg::Warning, msg::Ok, msg::DefOk);
 }
 
-void TForm1::takeLoadedMaster(const MasterLoad& load)
+void TForm1::showMasterLoad(const OpenClass::MasterStep& step)
 {
-    m_masterUnreadable = !load.error.isEmpty();
-    if (m_masterUnreadable)
-        msg::showMessage(load.error, msg::Warning, msg::Ok, msg::DefOk);
-    if (load.extraColumns <= 0)
-        return;
-    // Cells beyond the column definitions get columns of their own instead of being lost.
-    appendExtraColumns(columns, load.extraColumns);
-    positions = findColumnPositions(columns);
+    if (!step.load.error.isEmpty())
+        msg::showMessage(step.load.error, msg::Warning, msg::Ok, msg::DefOk);
     familyflg = positions.wfco() > 0;
-    // The cells come again with every load: the columns are written with the class's next save (master and
-    // column file together), but opening the class is no edit.
-    msg::showMessage(QStringLiteral("個体マスターに列の設定より多くの列があったため、列を追加しました。"),
-                     msg::Information, msg::Ok, msg::DefOk);
+    if (step.addedColumns)
+        msg::showMessage(QStringLiteral("個体マスターに列の設定より多くの列があったため、列を追加しました。"),
+                         msg::Information, msg::Ok, msg::DefOk);
 }
 
 int TForm1::SavePetMaster(bool askSorted)
 {
     m_lastSaveFailed = false;
     m_lastSaveError.clear();
-    if (m_masterUnreadable || m_columnsUnreadable) { // never write over a file that could not be read
+    if (m_class.masterUnreadable || m_class.columnsUnreadable) { // never write over a file that could not be read
         m_lastSaveFailed = true;
-        m_lastSaveError = m_columnsUnreadable ? m_columnReadError : QString();
+        m_lastSaveError = m_class.columnsUnreadable ? m_class.columnReadError : QString();
         return 1;
     }
-    if ((!mStart && m_dirPath.isEmpty()) || sub.smallClassName.isEmpty())
+    if ((!mStart && !m_class.isOpen) || sub.smallClassName.isEmpty())
         return 0; // no small class is open: there is no file the table belongs to
     if (askSorted && sortActive &&
         msg::showMessage(QStringLiteral("ソート後の画面が保存されます。"), msg::Information, msg::Ok | msg::Cancel,
                          msg::DefCancel) != msg::ResultOk)
         return 1;
     setReservationColouring(false); // no reservation mark reaches the file
-    const QString root = m_paths.dataRoot;
-    if (pet.classIndexPath.isEmpty())
-        pet.classIndexPath = classIndexPathFor(root, pet);
     maxMline = countMaxMline(master, positions.wcod());
-    if (maxMline == 0)
-        return 0; // nothing is written, the column file neither
-    const QString indexPath = localDataPath(pet.classIndexPath, root);
-    if (!file_utils::exists(indexPath)) {
-        const QString error = createClassIndex(indexPath, midClassCode(), pet, min.dateMode, QDate::currentDate());
-        if (!error.isEmpty()) {
-            m_lastSaveFailed = true;
-            m_lastSaveError = error;
-            return 1;
-        }
-    }
-    QString path = localDataPath(pet.masterPath, root);
-    if (path.isEmpty() || !file_utils::exists(path)) {
-        path = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName +
-               QStringLiteral(".csv");
-        pet.masterPath = path;
-    }
-    // The master and its column file are written together or not at all.
     takeColumnWidthsFromGrid();
-    QDir().mkpath(QFileInfo(smallColumnFile()).absolutePath());
-    const MasterSave saved = writeMasterAndColumnFiles(path, master, smallColumnFile(), columns, kRunningVersion);
-    if (!saved.ok) {
+    const OpenClass::SaveResult saved = m_class.saveMasterAndColumns(kRunningVersion);
+    if (saved.outcome == OpenClass::SaveResult::Failed) {
         // The reason names a character the file cannot hold, so the user can correct it.
         m_lastSaveFailed = true;
         m_lastSaveError = saved.error;
         return 1;
     }
-    save1On = 0;
+    if (saved.outcome == OpenClass::SaveResult::NothingToSave)
+        return 0;
     clearGridModified();
     clearSortMarks();
     return 0;
@@ -656,41 +624,19 @@ void TForm1::GridInitClick()
     if (msg::showMessage(question, msg::Confirmation, msg::Ok | msg::Cancel, msg::DefCancel) != msg::ResultOk)
         return;
     const ColumnDefs defaults = buildDefaultColumns(screenDpi());
-    QDir().mkpath(QFileInfo(smallColumnFile()).absolutePath());
-    const QString error = writeColumnFile(smallColumnFile(), defaults, kRunningVersion);
+    QDir().mkpath(QFileInfo(m_class.smallColumnFile()).absolutePath());
+    const QString error = writeColumnFile(m_class.smallColumnFile(), defaults, kRunningVersion);
     if (!error.isEmpty()) { // the old column file is still there: the table stays as it is
         msg::showMessage(error, msg::Information, msg::Ok, msg::DefOk);
         return;
     }
     columns = defaults;
-    m_columnsUnreadable = false; // replaced at the user's request
+    m_class.columnsUnreadable = false; // replaced at the user's request
     positions = findColumnPositions(columns);
     master.setColumnCount(int(columns.size()));
     showMasterInGrid();
     msg::showMessage(QStringLiteral("初期値に戻りました。一旦終了します。"), msg::Information, msg::Ok, msg::DefOk);
     close();
-}
-
-QString TForm1::midClassCode() const
-{
-    const int i = pet.midClassIndex;
-    return i >= 0 && i < kindData.midClassList.size() ? kindData.midClassList[i] : QString();
-}
-
-QString TForm1::smallColumnFile() const
-{
-    return m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName +
-           QStringLiteral("/columList.ini");
-}
-
-QString TForm1::midColumnFile() const
-{
-    return m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + QStringLiteral("/columList.ini");
-}
-
-QString TForm1::currentMasterPath() const
-{
-    return localDataPath(pet.masterPath, m_paths.dataRoot);
 }
 
 double TForm1::screenDpi() const
@@ -702,19 +648,18 @@ double TForm1::screenDpi() const
 void TForm1::fillClassBoxes()
 {
     const QString storedMid = pet.midClassName;
-    kindData = ReadKindData(m_paths.dataRoot, pet, true);
+    kindData = ReadKindData(root().path(), pet, true);
     if (pet.midClassName != storedMid) {
         // The stored mid class is gone from the list: the paths stored with it name its files, not those
         // of the mid class that opens instead.
         pet.classIndexPath.clear();
         if (!pet.masterPath.isEmpty())
-            pet.masterPath = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' +
-                             pet.smallClassName + QStringLiteral(".csv");
+            pet.masterPath = root().masterFile({pet.bigClassName, pet.midClassName, pet.smallClassName});
     }
     if (!kindData.error.isEmpty())
         msg::showMessage(kindData.error, msg::Information, msg::Ok, msg::DefOk);
     if (kindData.lineCount > 0) {
-        const QString error = writeKindFile(m_paths.dataRoot, pet, kindData);
+        const QString error = writeKindFile(root().path(), pet, kindData);
         if (!error.isEmpty())
             msg::showMessage(error, msg::Information, msg::Ok, msg::DefOk);
     } else {
@@ -732,21 +677,15 @@ void TForm1::fillClassBoxes()
     midClassComboBox->setCurrentIndex(pet.midClassIndex);
 }
 
-QString TForm1::startClassIndexPath() const
-{
-    return pet.classIndexPath.isEmpty() ? classIndexPathFor(m_paths.dataRoot, pet)
-                                        : localDataPath(pet.classIndexPath, m_paths.dataRoot);
-}
-
 void TForm1::chooseStartSmallClass()
 {
     // subCom.ini names the small class last open; without it (a missing or damaged file) PetCom.ini does.
     // The settings, the column file and the master are then read for the class the box will show.
     const QString named = sub.smallClassName.isEmpty() ? pet.smallClassName : sub.smallClassName;
-    const ClassIndex index = readClassIndex(startClassIndexPath(), 0);
+    const ClassIndex index = readClassIndex(m_class.classIndexPath(), 0);
     if (index.count == 0) {
         // No list to check the name against: only a small class whose folder is there is taken.
-        const QString folder = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + named;
+        const QString folder = root().smallFolder({pet.bigClassName, pet.midClassName, named});
         if (sub.smallClassName.isEmpty() && !named.isEmpty() && QFileInfo(file_utils::resolvePath(folder)).isDir())
             sub.smallClassName = named;
         return;
@@ -755,16 +694,15 @@ void TForm1::chooseStartSmallClass()
     sub.smallClassIndex = choice.position;
     sub.smallClassName = choice.name;
     pet.smallClassName = choice.name;
-    if (!pet.masterPath.isEmpty() && QFileInfo(currentMasterPath()).completeBaseName() != choice.name)
-        pet.masterPath = m_paths.dataRoot + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + choice.name +
-                         QStringLiteral(".csv");
+    if (!pet.masterPath.isEmpty() && QFileInfo(m_class.storedMasterPath()).completeBaseName() != choice.name)
+        pet.masterPath = root().masterFile(m_class.names());
 }
 
 void TForm1::readClassIndexIntoBox()
 {
     if (sub.smallClassIndex == -1)
         sub.smallClassIndex = 0;
-    const ClassIndex index = readClassIndex(startClassIndexPath(), sub.smallClassIndex);
+    const ClassIndex index = readClassIndex(m_class.classIndexPath(), sub.smallClassIndex);
     if (!index.error.isEmpty())
         msg::showMessage(index.error, msg::Information, msg::Ok, msg::DefOk);
     fNoList = index.fNos;
@@ -813,7 +751,7 @@ void TForm1::storeWindowGeometry()
 
 void TForm1::writeSettingsOnClose()
 {
-    const QString root = m_paths.dataRoot;
+    const QString root = this->root().path();
     setFlag(pet.optionFlags, 6, memoryBoxOn ? u'1' : u'0');
     pet.dataVersion = kRunningVersion;
     // The boxes name the open classes once they are filled; an empty box keeps the stored name.
@@ -883,7 +821,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (!petRestore)
         writeSettingsOnClose();
 
-    const QDir temp(m_paths.dataRoot + QStringLiteral("/tempBox"));
+    const QDir temp(root().tempBox());
     for (const QFileInfo& f : temp.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(f.absoluteFilePath());
     m_closing = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/master/class_tree.h"
+#include "model/master/open_class.h"
 #include "model/master/master_file.h"
 #include "model/core/settings_files.h"
 #include "model/master/undo_store.h"
@@ -27,8 +28,9 @@ struct StartupPaths
     QString documentsDir;
 };
 
-// The main window, "個体マスター". It owns the three settings records and the run state, and every
-// other window reaches the open class through it.
+// The main window, "個体マスター". It owns the open class (settings records, columns, master) and
+// shows it; the other windows are given that open class, and the main window only where they move its
+// grid.
 //
 // Life: constructed (data root checked, settings read, update check) → shown (tables loaded) → first
 // activation (placed, upgrades, start-up messages) → running → close query → closed. A fatal start-up
@@ -37,44 +39,49 @@ class TForm1 final : public QMainWindow
 {
     Q_OBJECT
 
+    OpenClass m_class; // first: the names below refer into it
+
 public:
     explicit TForm1(const StartupPaths& paths, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    OpenClass& openedClass() { return m_class; }
+    const OpenClass& openedClass() const { return m_class; }
+    const DataRoot& root() const { return m_class.root; }
 
     // Run state.
     int instKind = 0;         // 0 normal, 2 update found, 1 first-run setup done in this run
     bool instError = false;   // fatal start-up condition: close at the next timer tick
     bool systemEror = false;  // fatal condition after start: close at the next mouse movement
     bool mStart = true;       // until the first activation was handled
-    int save1On = 0;          // 0 saved, 1 changed (ask), 3 changed (save without asking, then close)
+    int& save1On = m_class.save1On; // 0 saved, 1 changed (ask), 3 changed (save without asking, then close)
     bool petRestore = false;  // a system restore just replaced the data: save nothing on exit
     bool MovingStop = false;  // set while a class is being opened
     int maxMline = 0;         // last master row with an individual code
-    QString masterFnum = QStringLiteral("1");
+    QString& masterFnum = m_class.masterFnum;
     bool familyflg = false;
     bool memoryBoxOn = false; // the memory box switch (saved into optionFlags on exit)
     int markedRow = -1;
     int markedColumn = -1;
     int undoIndex = 0;
 
-    PetComSettings pet;
-    SubComSettings sub;
-    MinComSettings min;
-
-    // The open small class: its master, column definitions and the column positions by kind.
-    CellTable master;
-    ColumnDefs columns;
-    ColumnPositions positions;
-    KindData kindData;      // the kind file of the open big class
-    QStringList fNoList;    // file numbers of the small classes in the small class box
+    // Short names for the parts of the open class.
+    PetComSettings& pet = m_class.pet;
+    SubComSettings& sub = m_class.sub;
+    MinComSettings& min = m_class.min;
+    CellTable& master = m_class.master;
+    ColumnDefs& columns = m_class.columns;
+    ColumnPositions& positions = m_class.positions;
+    KindData& kindData = m_class.kindData;   // the kind file of the open big class
+    QStringList& fNoList = m_class.fNoList;  // file numbers of the small classes in the small class box
     bool sortActive = false; // an ascending or descending sort is shown
 
     const QString& systemDir() const { return m_paths.systemDir; }
     const QString& dataRoot() const { return m_paths.dataRoot; }
     const QString& documentsDir() const { return m_paths.documentsDir; }
     QString helpFile() const { return m_helpFile; }
-    // <root>/<big>/<mid>/<small> of the open small class.
-    QString dirPath() const { return m_dirPath; }
+    // The folder of the open small class; empty while none is open.
+    QString dirPath() const { return m_class.smallFolder(); }
 
     QComboBox* ClassComboBox = nullptr;
     QComboBox* midClassComboBox = nullptr;
@@ -108,11 +115,7 @@ public:
     // sorted order is saved. A table in which no row has a code writes nothing and returns 0.
     int SavePetMaster(bool askSorted);
     // Code of the open mid class ("BA"), empty when none is registered.
-    QString midClassCode() const;
-    // Paths of the open small class's files.
-    QString smallColumnFile() const;
-    QString midColumnFile() const;
-    QString currentMasterPath() const;
+    QString midClassCode() const { return m_class.midClassCode(); }
     // The screen's dots per inch, for column widths given at 96.
     double screenDpi() const;
     // Captions of row 0 from the column definitions.
@@ -394,7 +397,6 @@ private:
     void startUp();
     void updateCheck();
     void placeOnScreen();
-    QString startClassIndexPath() const;
     // Settles the small class to open at start-up, before its settings and files are read.
     void chooseStartSmallClass();
     void replaceSample();
@@ -420,14 +422,10 @@ private:
 
     StartupPaths m_paths;
     QString m_helpFile;
-    QString m_dirPath;
     bool m_shown = false;
     bool m_closing = false;
     bool m_lastSaveFailed = false;
     bool m_activating = false;
-    bool m_masterUnreadable = false; // the open master's file exists but could not be read
-    bool m_columnsUnreadable = false;  // the open class's column file exists but could not be read
-    QString m_columnReadError;         // what reading it said
     QString m_lastSaveError;           // why the last master save failed (the system's reason), if known
     bool m_closeWithoutSaving = false; // 強制終了 was confirmed: the close saves nothing of the master
     // Shows that the master could not be saved, with the reason on a second line.
@@ -436,8 +434,9 @@ private:
     bool isOpenClass(const UndoSnapshot& snapshot) const;
     // Opens the class a step was taken in from its files, without saving the class left.
     void openSnapshotClass(const UndoSnapshot& snapshot);
-    // Takes what loading reported: a file that cannot be read, cells beyond the column definitions.
-    void takeLoadedMaster(const MasterLoad& load);
+    // Shows what loading the master reported: a file that cannot be read, cells beyond the column
+    // definitions.
+    void showMasterLoad(const OpenClass::MasterStep& step);
     // Saves the master and its column file together; false after a failure (already shown).
     bool saveMasterAndColumns();
 

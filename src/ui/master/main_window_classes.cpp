@@ -106,9 +106,9 @@ bool TForm1::openClass(ClassBox box, int previousIndex)
     }
     if (gridModified())
         save1On = qMax(save1On, 1);
-    if (save1On > 0 && (m_masterUnreadable || m_columnsUnreadable)) {
+    if (save1On > 0 && (m_class.masterUnreadable || m_class.columnsUnreadable)) {
         // Files that could not be read are never written over: the edits of this class are left.
-        m_lastSaveError = m_columnsUnreadable ? m_columnReadError : QString();
+        m_lastSaveError = m_class.columnsUnreadable ? m_class.columnReadError : QString();
         showMasterSaveFailure();
     } else if (save1On > 0) {
         if (validateMaster(false)) {
@@ -135,7 +135,7 @@ bool TForm1::openClass(ClassBox box, int previousIndex)
     }
 
     // Settings of the class being left.
-    const QString root = m_paths.dataRoot;
+    const QString root = this->root().path();
     if (ExtGrid1->row() > 0) {
         min.currentRow = ExtGrid1->row();
         min.topRow = ExtGrid1->topRow();
@@ -152,69 +152,35 @@ bool TForm1::openClass(ClassBox box, int previousIndex)
 
 void TForm1::reopenClass(ClassBox box)
 {
-    const QString root = m_paths.dataRoot;
     MovingStop = true;
     if (box == ClassBox::Big) {
-        const int big = qBound(0, ClassComboBox->currentIndex(), int(bigClasses().size()) - 1);
-        pet.bigClassIndex = big;
-        pet.bigClassName = bigClasses()[size_t(big)].name;
-        pet.liveBearing = bigClasses()[size_t(big)].liveBearing;
+        const QString kindError = m_class.selectBig(ClassComboBox->currentIndex());
         dayPairing->setText(view_options::dayPairingCaption(pet.liveBearing));
-        kindData = ReadKindData(root, pet, false);
         const QSignalBlocker block(midClassComboBox);
         midClassComboBox->clear();
         midClassComboBox->addItems(kindData.midNames);
         midClassComboBox->setCurrentIndex(kindData.selected);
         if (kindData.midClassList.isEmpty()) {
-            if (!kindData.error.isEmpty())
-                msg::showMessage(kindData.error, msg::Information, msg::Ok, msg::DefOk);
-            pet.midClassName = unregisteredMidName();
-            pet.midClassIndex = 0;
+            if (!kindError.isEmpty())
+                msg::showMessage(kindError, msg::Information, msg::Ok, msg::DefOk);
             const QSignalBlocker b2(TitleComboBox);
             TitleComboBox->clear();
             TitleComboBox->addItem(untitledSmallName());
-            fNoList.clear();
-            sub.smallClassIndex = 0;
-            pet.masterPath.clear();
-            pet.classIndexPath.clear();
             setWindowTitle(QStringLiteral("個体マスター"));
             clearToEmptyTable(true);
-            m_masterUnreadable = m_columnsUnreadable = false;
-            m_dirPath.clear();
             MovingStop = false;
             return;
         }
     }
 
-    pet.midClassIndex = qMax(0, midClassComboBox->currentIndex());
-    pet.midClassName = midClassComboBox->currentText();
-    const QString kindError = writeKindFile(root, pet, kindData);
-    if (!kindError.isEmpty())
-        msg::showMessage(kindError, msg::Information, msg::Ok, msg::DefOk);
-    showInfoMessages(readSubCom(root, pet, sub));
+    showInfoMessages(m_class.selectMid(midClassComboBox->currentIndex(), midClassComboBox->currentText()));
     if (box == ClassBox::Small) {
         sub.smallClassIndex = TitleComboBox->currentIndex();
         sub.smallClassName = TitleComboBox->currentText();
     }
+    const ClassIndex index = m_class.selectSmall(sub.smallClassName, sub.smallClassIndex);
+    showInfoMessages(m_class.readSmallSettings());
 
-    sub.pairColumnFilePath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + QStringLiteral("/pColumList.ini");
-    pet.classIndexPath = classIndexPathFor(root, pet);
-    const ClassIndex index = readClassIndex(pet.classIndexPath, sub.smallClassIndex);
-    if (index.count > 0) {
-        // The name decides, then a position within the list, else the first: the box, the settings and
-        // files opened and the file number of the pairing files all name the same small class.
-        const SmallClassChoice choice = chooseSmallClass(index, sub.smallClassName, sub.smallClassIndex);
-        sub.smallClassIndex = choice.position;
-        sub.smallClassName = choice.name;
-        masterFnum = choice.fNo;
-    }
-    sub.columnFilePath = smallColumnFile();
-    showInfoMessages(readMinCom(root, pet, sub, min));
-    if (flagAt(min.minFlags, flag_pos::pairDataLevel) < u'3')
-        msg::showMessage(QStringLiteral("データ変換のためペアリング記録を行って下さい。"), msg::Information, msg::Ok,
-                         msg::DefOk);
-
-    fNoList = index.fNos;
     {
         const QSignalBlocker block(TitleComboBox);
         TitleComboBox->clear();
@@ -224,9 +190,9 @@ void TForm1::reopenClass(ClassBox box)
         sub.smallClassIndex = 0;
         TitleComboBox->setCurrentIndex(0);
         clearToEmptyTable(box == ClassBox::Big);
-        m_masterUnreadable = m_columnsUnreadable = false;
+        m_class.masterUnreadable = m_class.columnsUnreadable = false;
+        m_class.isOpen = false;
         pet.masterPath.clear(); // the master of the class left is no longer the open one
-        m_dirPath.clear();
         MovingStop = false;
         msg::showMessage(
             !index.error.isEmpty()
@@ -246,36 +212,29 @@ void TForm1::reopenClass(ClassBox box)
 
 void TForm1::loadOpenSmallClass()
 {
-    const QString root = m_paths.dataRoot;
-    const ColumnFileResult col = readColumnFile(smallColumnFile(), midColumnFile(), screenDpi());
-    m_columnsUnreadable = col.rc != 0;
-    pet.masterPath =
-        root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName + QStringLiteral(".csv");
-    if (m_columnsUnreadable) {
+    const QString columnError = m_class.readColumns(screenDpi());
+    if (!columnError.isEmpty()) {
         // Without its columns the master cannot be read rightly: the class stays empty and nothing of it
         // is written, as with a master that cannot be read.
-        msg::showMessage(col.message, msg::Information, msg::Ok, msg::DefOk);
-        m_columnReadError = col.message;
-        m_masterUnreadable = false;
+        pet.masterPath = root().masterFile(m_class.names());
+        msg::showMessage(columnError, msg::Information, msg::Ok, msg::DefOk);
         setWindowTitle(QStringLiteral("個体マスター"));
         clearToEmptyTable(true);
-        m_dirPath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
+        m_class.isOpen = true;
         return;
     }
-    columns = col.columns;
-    positions = findColumnPositions(columns);
     familyflg = positions.wfco() > 0;
 
-    QDir().mkpath(root + u'/' + pet.bigClassName + u'/' + pet.midClassName + QStringLiteral("/MemoryBox"));
+    QDir().mkpath(root().memoryBoxFolder(pet.bigClassName, pet.midClassName));
     // Where the class was left; the start-up order below moves the grid's own position.
     const int leftRow = min.currentRow;
     const int leftTop = min.topRow;
-    master.reset({}, int(columns.size()));
-    const MasterLoad load = loadMaster(pet.masterPath, columns, min.dateMode, master);
-    takeLoadedMaster(load);
-    setWindowTitle(load.found ? QStringLiteral("個体マスター(") + pet.masterPath + u')' : QStringLiteral("個体マスター"));
+    const OpenClass::MasterStep step = m_class.loadMaster();
+    showMasterLoad(step);
+    setWindowTitle(step.load.found ? QStringLiteral("個体マスター(") + pet.masterPath + u')'
+                                   : QStringLiteral("個体マスター"));
     showMasterInGrid();
-    showInfoMessages(load.messages);
+    showInfoMessages(step.load.messages);
     sortByDisplayOrderAtStart();
     // A mid class column file and dates converted to the class's form come again with every load: the
     // class is saved with them at its next save, but opening it is no change.
@@ -308,7 +267,6 @@ void TForm1::loadOpenSmallClass()
         if (save1On == 1 && maxMline == 0)
             save1On = 0; // a table without codes is not saved: the column stays in memory until its first save
     }
-    m_dirPath = root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
     if (flagAt(min.minFlags, 6) == u'1')
         hideSpecificRows(true);
     else if (specificRowsHidden())
@@ -354,7 +312,7 @@ void TForm1::ReturnInitClick()
         return;
     if (backupReminder())
         return;
-    const QString root = m_paths.dataRoot;
+    const QString root = this->root().path();
     // Written over the old files rather than deleting them first, so a failed write leaves them whole.
     PetComSettings fresh;
     fresh.fontName = pet.fontName;
@@ -367,8 +325,7 @@ void TForm1::ReturnInitClick()
     fresh.midClassName = pet.midClassName;
     fresh.reservedText40 = pet.reservedText40;
     fresh.lastBackupTime = backup::toDayNumber(QDateTime::currentDateTime());
-    fresh.masterPath = root + u'/' + fresh.bigClassName + u'/' + fresh.midClassName + u'/' + sub.smallClassName +
-                       QStringLiteral(".csv");
+    fresh.masterPath = this->root().masterFile({fresh.bigClassName, fresh.midClassName, sub.smallClassName});
     pet = fresh;
     QStringList messages = writePetCom(root, pet);
     const QString smallName = sub.smallClassName;

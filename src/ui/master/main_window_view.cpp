@@ -53,11 +53,6 @@ private:
     std::function<void()> m_onReturn;
 };
 
-QString smallClassFolder(const QString& root, const PetComSettings& pet, const SubComSettings& sub)
-{
-    return root + u'/' + pet.bigClassName + u'/' + pet.midClassName + u'/' + sub.smallClassName;
-}
-
 } // namespace
 
 void TForm1::createViewCommands()
@@ -217,7 +212,7 @@ void TForm1::updateViewCommands()
 
 QString TForm1::memoryBoxFile(int col) const
 {
-    return view_options::memoryBoxPath(dataRoot(), pet.bigClassName, pet.midClassName, columns.value(col).kind);
+    return root().memoryBoxFile(pet.bigClassName, pet.midClassName, columns.value(col).kind + QStringLiteral(".ini"));
 }
 
 void TForm1::MemoryBox1Click()
@@ -453,7 +448,7 @@ void TForm1::applyHiding(bool showMessages)
     }
     pair_index::PairDateList pairs;
     if (view_options::needsPairIndex(pet.optionFlags)) {
-        pairs = pair_index::readPairDates(smallClassFolder(dataRoot(), pet, sub));
+        pairs = pair_index::readPairDates(root().smallFolder(m_class.names()));
         if (!pairs.error.isEmpty() && showMessages)
             msg::showMessage(pairs.error, msg::Warning, msg::Ok, msg::DefOk);
     }
@@ -670,11 +665,11 @@ void TForm1::DownloadClick()
 
 void TForm1::Readmetxt1Click()
 {
-    QString path = file_utils::resolvePath(dataRoot() + QStringLiteral("/Readme.txt"));
+    QString path = file_utils::resolvePath(root().readme());
     if (!QFile::exists(path))
-        path = file_utils::resolvePath(systemDir() + QStringLiteral("/Readme.txt"));
+        path = file_utils::resolvePath(DataRoot::join(systemDir(), QStringLiteral("Readme.txt")));
     if (!QFile::exists(path)) {
-        msg::showMessage(dataRoot() + QStringLiteral("/Readme.txt が見つかりません。"), msg::Information, msg::Ok,
+        msg::showMessage(root().readme() + QStringLiteral(" が見つかりません。"), msg::Information, msg::Ok,
                          msg::DefOk);
         return;
     }

@@ -230,7 +230,7 @@ private slots:
         // The box, the file number and the open files name the same small class.
         QCOMPARE(form.sub.smallClassName, QStringLiteral("十姉妹"));
         QCOMPARE(form.sub.smallClassIndex, 0);
-        QCOMPARE(form.currentMasterPath(), fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+        QCOMPARE(form.openedClass().storedMasterPath(), fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
         QCOMPARE(form.maxMline, 3);
         QVERIFY(form.close());
         QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/フィンチ/消えた種類"))));
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(form.sub.smallClassIndex, position);
         QCOMPARE(form.sub.smallClassName, name);
         QCOMPARE(form.pet.smallClassName, name);
-        QCOMPARE(form.currentMasterPath(), fx.root(QStringLiteral("鳥類/インコ/") + name + QStringLiteral(".csv")));
+        QCOMPARE(form.openedClass().storedMasterPath(), fx.root(QStringLiteral("鳥類/インコ/") + name + QStringLiteral(".csv")));
         QVERIFY(form.close());
         QVERIFY(!QFile::exists(fx.root(QStringLiteral("鳥類/インコ/消えた種類"))));
     }
@@ -309,7 +309,7 @@ private slots:
             QCOMPARE(form.pet.midClassIndex, 0);
             QCOMPARE(form.TitleComboBox->currentText(), QStringLiteral("セキセイ"));
             QCOMPARE(form.masterFnum, QStringLiteral("4"));
-            QCOMPARE(form.currentMasterPath(), fx.root(QStringLiteral("鳥類/インコ/セキセイ.csv")));
+            QCOMPARE(form.openedClass().storedMasterPath(), fx.root(QStringLiteral("鳥類/インコ/セキセイ.csv")));
             QVERIFY(form.close());
         }
         QVERIFY(!QFileInfo::exists(fx.root(QStringLiteral("鳥類/消えた中分類"))));

@@ -303,7 +303,7 @@ private slots:
         f.FileSaveClick();
         QVERIFY(!f.reservationColouring);
         QVERIFY(!f.ReseveColor->isChecked());
-        const text_file::ReadResult saved = text_file::readLines(f.currentMasterPath());
+        const text_file::ReadResult saved = text_file::readLines(f.openedClass().storedMasterPath());
         QVERIFY(saved.ok);
         QVERIFY(!saved.lines.join(QString()).contains(u'*'));
 
@@ -427,7 +427,7 @@ private slots:
         QCOMPARE(o.messages.texts().last(), QStringLiteral("保存無し終了します。よろしいですか？"));
         QVERIFY(f.isVisible());
         QVERIFY(!THelpWindow::current() || !THelpWindow::current()->isVisible());
-        const QByteArray before = readBytes(f.currentMasterPath());
+        const QByteArray before = readBytes(f.openedClass().storedMasterPath());
         f.master.setCell(1, f.positions.wbik(), QStringLiteral("変更"));
         o.messages.answers = {msg::ResultOk};
         f.DownloadClick();
@@ -436,7 +436,7 @@ private slots:
         QVERIFY(THelpWindow::current() && THelpWindow::current()->isVisible());
         QCOMPARE(shownPage(), QStringLiteral("download.html"));
         QVERIFY(m_opened.isEmpty());
-        QCOMPARE(readBytes(f.currentMasterPath()), before); // the change was discarded
+        QCOMPARE(readBytes(f.openedClass().storedMasterPath()), before); // the change was discarded
         THelpWindow::current()->close();
     }
 
