@@ -122,6 +122,26 @@ private slots:
         QVERIFY(form.close());
     }
 
+    // Settings that name no master file: the window opens the master of the class its boxes show, and
+    // its title names that file.
+    void startWithoutAStoredMasterPath()
+    {
+        FinchRoot fx;
+        PetComSettings pet;
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        pet.masterPath.clear();
+        writePetCom(fx.paths.dataRoot, pet);
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(form.maxMline, 3);
+        QCOMPARE(form.windowTitle(),
+                 QStringLiteral("個体マスター(") + fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")) + u')');
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
     void openRefusesClassesThatAreNotRegistered_data()
     {
         QTest::addColumn<ClassNames>("names");
