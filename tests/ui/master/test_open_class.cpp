@@ -165,6 +165,21 @@ private slots:
         QVERIFY(!model.isOpen);
     }
 
+    // A class that cannot be opened leaves nothing to save: the rows of the class open before are not
+    // written under the names of the one asked for.
+    void failedOpenLeavesNothingToSave()
+    {
+        FinchRoot fx;
+        const DataRoot root(fx.paths.dataRoot);
+        OpenClass model(root);
+        QCOMPARE(model.open(kFinch, 96).error, QString());
+        QVERIFY(!model.open({kFinch.big, QStringLiteral("インコ"), kFinch.small}, 96).error.isEmpty());
+        QVERIFY(!model.isOpen);
+        const auto before = snapshot(fx.paths.dataRoot);
+        QVERIFY(model.saveMasterAndColumns(kRunningVersion).outcome != OpenClass::SaveResult::Saved);
+        QCOMPARE(snapshot(fx.paths.dataRoot), before); // no column file of インコ from フィンチ's columns
+    }
+
     void savesMasterAndColumnsTogether()
     {
         FinchRoot fx;
