@@ -212,4 +212,34 @@ Tree codeTree(ParentLinks& links, const QString& code)
     return std::move(walk.tree);
 }
 
+Figure lineageFigure(ParentLinks& links, int row, const LabelSettings& settings, bool bloodRelation,
+                     bool ownSiblings)
+{
+    Figure figure;
+    const QString pairCode = links.parentPairCodeOf(row);
+    if (bloodRelation && ownSiblings) {
+        for (int sib : links.childrenOf(pairCode)) {
+            if (sib == row)
+                continue;
+            Tree leaf;
+            leaf.add(-1, Node{links.codeOf(sib), nodeLabel(links.master(), links.positions(), sib, settings), sib, -1, 0,
+                              true});
+            figure.trees.append(leaf);
+        }
+    }
+    figure.trees.append(figureTree(links, row, settings, bloodRelation));
+    figure.parentsFound = figure.trees.last().nodes.size() > 1;
+    return figure;
+}
+
+QString noParentPairCodeMessage(const QString& rowText, const QString& header)
+{
+    return rowText + QStringLiteral("行目には「") + header + QStringLiteral("」が登録されていません。中止します。");
+}
+
+QString parentsNotFoundMessage(const QString& header)
+{
+    return QStringLiteral("見つかりませんでした。\r「") + header + QStringLiteral("」が正しいかどうか確認下さい。");
+}
+
 } // namespace lineage

@@ -117,4 +117,19 @@ Tree figureTree(ParentLinks& links, const Node& root, const QString& parentPairC
 // those of the first master row with that code.
 Tree codeTree(ParentLinks& links, const QString& code);
 
+// The lineage figure of a master row: its tree, and in the blood-relation figure with ownSiblings its full
+// siblings (rows with the same parent pair code, in row order) as top-level nodes before it.
+struct Figure
+{
+    QList<Tree> trees;        // the top-level nodes in order, each with what grows below it
+    bool parentsFound = false; // a parent of the individual was found
+};
+Figure lineageFigure(ParentLinks& links, int row, const LabelSettings& settings, bool bloodRelation,
+                     bool ownSiblings);
+
+// The row has no parent pair code: rowText is its number text, header that of the parent pair code column.
+QString noParentPairCodeMessage(const QString& rowText, const QString& header);
+// No parent of the row was found.
+QString parentsNotFoundMessage(const QString& header);
+
 } // namespace lineage
