@@ -53,6 +53,7 @@ TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent)
     createSortCommands();
     createClassCommands();
     createViewCommands();
+    createLineageCommands(m_searchMenu);
 
     m_closeTimer = new QTimer(this);
     m_closeTimer->setInterval(300);
