@@ -15,13 +15,14 @@ ParentLinks::ParentLinks(const CellTable& master, const ColumnPositions& positio
     : m_master(master), m_positions(positions), m_pages(std::move(pages))
 {
     // Hidden rows count too: the walk looks at every row of the table.
+    m_rowOfCode.reserve(master.rows());
+    const int codeColumn = m_positions.wcod();
+    if (codeColumn < 0 || codeColumn >= master.columns())
+        return;
     for (int row = 1; row < master.rows(); ++row) {
-        const QString code = codeOf(row);
+        const QString code = master.cell(row, codeColumn);
         if (!code.isEmpty() && !m_rowOfCode.contains(code))
-            m_rowOfCode.insert(code, row);
-        const QString parents = parentPairCodeOf(row);
-        if (!parents.isEmpty())
-            m_childrenOf[parents].append(row);
+            m_rowOfCode.insert(code, row); // the first row of a code wins
     }
 }
 
@@ -39,7 +40,18 @@ int ParentLinks::rowOf(const QString& code) const
 
 QList<int> ParentLinks::childrenOf(const QString& pairCode) const
 {
-    return pairCode.isEmpty() ? QList<int>() : m_childrenOf.value(pairCode);
+    if (pairCode.isEmpty())
+        return {};
+    // Only the blood-relation figure asks: the map is made on the first question.
+    if (!m_childrenMade) {
+        m_childrenMade = true;
+        for (int row = 1; row < m_master.rows(); ++row) {
+            const QString parents = parentPairCodeOf(row);
+            if (!parents.isEmpty())
+                m_childrenOf[parents].append(row);
+        }
+    }
+    return m_childrenOf.value(pairCode);
 }
 
 ParentLinks::Parents ParentLinks::parentsOf(const QString& pairCode)

@@ -65,7 +65,8 @@ private:
     ColumnPositions m_positions;
     PageSource m_pages;
     QHash<QString, int> m_rowOfCode;
-    QHash<QString, QList<int>> m_childrenOf;
+    mutable QHash<QString, QList<int>> m_childrenOf;
+    mutable bool m_childrenMade = false;
     QHash<QString, PageParents> m_pageCache;
     int m_badIndexWarnings = 0;
     QString m_error;

@@ -1,5 +1,6 @@
 #include "model/lineage/page_source.h"
 
+#include "model/core/cp932_codec.h"
 #include "model/core/file_utils.h"
 #include "model/core/text_file.h"
 #include "model/pairing/pair_index_lookup.h"
@@ -63,30 +64,46 @@ PageSource filePageSource(const OpenClass& open)
             parents.error = state->index->error;
             return parents;
         }
-        const auto line = state->index->lines.constFind(pairCode);
-        if (line == state->index->lines.constEnd())
+        const auto indexLine = state->index->lines.constFind(pairCode);
+        if (indexLine == state->index->lines.constEnd())
             return parents;
-        parents.indexLineBad = !line->validRow;
+        parents.indexLineBad = !indexLine->validRow;
         const int page = pageNumberOf(pairCode);
         if (page == 0)
             return parents;
-        const QString path =
-            file_utils::resolvePath(state->root.pageFile(state->names, state->prefix + QString::number(page)));
-        if (!file_utils::exists(path))
-            return parents;
-        const text_file::ReadResult file = text_file::readLines(path);
-        if (!file.ok) {
-            parents.error = path + QStringLiteral(": ") + file.error;
+        const QString path = state->root.pageFile(state->names, state->prefix + QString::number(page));
+        QByteArray bytes;
+        QString error;
+        if (!text_file::readBytes(path, bytes, error)) {
+            // A missing page names no parents; one that is there but cannot be read ends the command.
+            if (file_utils::exists(path))
+                parents.error = file_utils::resolvePath(path) + QStringLiteral(": ") + error;
             return parents;
         }
-        bool ok = false;
-        const int rows = file.lines.value(0).trimmed().toInt(&ok);
-        if (!ok || rows < 0)
+        // Only the lines up to the dissolution date are decoded: a walk reads many pages.
+        QList<QByteArrayView> lines;
+        int wanted = 1;
+        text_file::forEachLine(bytes, [&](QByteArrayView line) {
+            lines.append(line);
+            if (lines.size() == 1) {
+                bool ok = false;
+                const int rows = cp932::decode(line).trimmed().toInt(&ok);
+                if (!ok || rows < 0)
+                    return false;
+                wanted = firstTextLine(rows, state->level) + kDissolvedSlot;
+            }
+            return lines.size() < wanted;
+        });
+        if (lines.size() < 2)
             return parents;
-        const int first = firstTextLine(rows, state->level);
-        parents.male = file.lines.value(first + kMaleSlot - 1);
-        parents.female = file.lines.value(first + kFemaleSlot - 1);
-        parents.dissolved = file.lines.value(first + kDissolvedSlot - 1);
+        const int first = wanted - kDissolvedSlot;
+        auto slot = [&](int n) {
+            const qsizetype at = first + n - 1;
+            return at < lines.size() ? cp932::decode(lines[at]) : QString();
+        };
+        parents.male = slot(kMaleSlot);
+        parents.female = slot(kFemaleSlot);
+        parents.dissolved = slot(kDissolvedSlot);
         return parents;
     };
 }
