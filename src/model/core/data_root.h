@@ -90,6 +90,17 @@ public:
         return join(memoryBoxFolder(big, mid), fileName);
     }
 
+    // The memory box of a results-table column, and the entries of the cage-kind (1) and cage-size (2)
+    // boxes of the pairing pages.
+    QString pairMemoryBoxFile(const QString& big, const QString& mid, const QString& kind) const
+    {
+        return memoryBoxFile(big, mid, kind + QStringLiteral(".par"));
+    }
+    QString pairComboBoxFile(const QString& big, const QString& mid, int box) const
+    {
+        return memoryBoxFile(big, mid, QStringLiteral("ComboBox%1.ini").arg(box));
+    }
+
     // Files of a small class.
     QString masterFile(const ClassNames& c) const { return inMid(c.big, c.mid, data_files::master(c.small)); }
     QString minCom(const ClassNames& c) const { return inSmall(c, data_files::minCom()); }
@@ -108,6 +119,16 @@ public:
     // A path stored by the older Windows program ("C:\...\<big>\<mid>\x.csv") as a path of this root: the
     // stored path itself when it exists here, else its part from the big class folder on.
     QString localPath(const QString& stored) const;
+
+    // Where the backups made before the pairing data conversion are set aside: the backup folder's
+    // name followed by "263", beside it.
+    static QString setAsideBackupFolder(const QString& backupFolder)
+    {
+        QString folder = backupFolder;
+        while (folder.size() > 1 && folder.endsWith(u'/'))
+            folder.chop(1);
+        return folder + QStringLiteral("263");
+    }
 
     // The default backup folder, in the user's documents.
     static QString defaultBackupFolder(const QString& documentsDir)
