@@ -35,7 +35,8 @@ inline QString page(const QString& pairCode) { return pairCode + QStringLiteral(
 //   <root>/<big>/<mid>/subCom.ini           settings of the mid class
 //   <root>/<big>/<mid>/columList.ini        columns shared by the mid class's small classes
 //   <root>/<big>/<mid>/pColumList.ini       page layout and results-table columns of the mid class
-//   <root>/<big>/<mid>/MemoryBox/<kind>.ini remembered values of a column
+//   <root>/<big>/<mid>/MemoryBox/<kind>.ini remembered values of a column (<kind>.par: of a results-table
+//                                           column; ComboBox1.ini, ComboBox2.ini: cage kinds and sizes)
 //   <root>/<big>/<mid>/<small>.csv          the master of a small class
 //   <root>/<big>/<mid>/<small>/             the small class's folder: minCom.ini, columList.ini, the
 //                                           pairing pages <pair code>.Txt, Pair.idx, xColumList.ini,
