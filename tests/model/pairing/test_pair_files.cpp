@@ -581,6 +581,38 @@ private slots:
         QCOMPARE(columns.last().kind, QStringLiteral("tempK1"));
     }
 
+    // A failed write keeps the old file and gives the file's message.
+    void writeFailures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Pair.idx") << QStringLiteral("Pair.idx") << QStringLiteral("「ペアリングIndex」 ファイル保存に失敗しました。");
+        QTest::newRow("xColumList.ini") << QStringLiteral("xColumList.ini")
+                                        << QStringLiteral("カラムデータ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
+        QTest::newRow("pColumList.ini") << QStringLiteral("pColumList.ini")
+                                        << QStringLiteral("カラムデータ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
+    }
+    void writeFailures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(file);
+        QVERIFY(writeBytes(path, "old\r\n"));
+        PairIndex idx;
+        idx.clear();
+        safe_write::setFault(safe_write::Fault::Sync);
+        QString error;
+        if (file == u"Pair.idx"_s)
+            error = savePairIndex(path, idx);
+        else if (file == u"xColumList.ini"_s)
+            error = writeIndexColumns(path, idx.columns);
+        else
+            error = writePairColumnFile(path, defaultPairColumnFile(6, false));
+        safe_write::setFault(safe_write::Fault::None);
+        QCOMPARE(error, message);
+        QCOMPARE(readBytes(path), QByteArray("old\r\n"));
+    }
+
     // --- pEditList.ini and the memory boxes ---
 
     void editLinks()
