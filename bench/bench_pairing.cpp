@@ -45,8 +45,8 @@ PairPage makePage(int n, const QList<ResultColumn>& columns)
     page.results.append(titles);
     for (int r = 1; r <= 5; ++r)
         page.results.append({QString::number(r), QStringLiteral("2024.05.0%1").arg(r), QStringLiteral("5"),
-                             QStringLiteral("2024.05.2%1").arg(r), QStringLiteral("4"), QString(), QString(),
-                             QString(), QStringLiteral("4"), QStringLiteral("備考"), QStringLiteral("済")});
+                             QStringLiteral("2024.05.2%1").arg(r), QStringLiteral("4"), QString(), QString(), QString(),
+                             QStringLiteral("4"), QStringLiteral("備考"), QStringLiteral("済")});
     return page;
 }
 
@@ -72,9 +72,8 @@ int main(int argc, char* argv[])
     const ClassNames finch{QStringLiteral("鳥類"), QStringLiteral("フィンチ"), QStringLiteral("十姉妹")};
     QDir().mkpath(root.smallFolder(finch));
     text_file::writeLines(root.kindFile(QStringLiteral("PetKind/Bird.Text")), {QStringLiteral("1,フィンチ,BB,済,")});
-    text_file::writeLines(root.classIndex(finch.big, finch.mid),
-                          {QStringLiteral(" No,種別,分類ｺｰﾄﾞ,年月日,行数,fNo,"),
-                           QStringLiteral("  1,十姉妹,BB1,2024.01.01,済,1,")});
+    text_file::writeLines(root.classIndex(finch.big, finch.mid), {QStringLiteral(" No,種別,分類ｺｰﾄﾞ,年月日,行数,fNo,"),
+                                                                  QStringLiteral("  1,十姉妹,BB1,2024.01.01,済,1,")});
     text_file::writeLines(root.masterFile(finch), bench::makeMaster(kMasterRows));
 
     const QList<ResultColumn> columns = defaultResultColumns(6, false);

@@ -107,8 +107,9 @@ int main(int argc, char* argv[])
             return wrongUse(QStringLiteral("世代は 0 から 4 です: ") + rest[0]);
         return finish(cli::restore(root, app_paths::documentsDir(), generation));
     }
-    const QStringList known{QStringLiteral("classes"), QStringLiteral("master"), QStringLiteral("pages"), QStringLiteral("check"),
-                            QStringLiteral("verify"),  QStringLiteral("backup"), QStringLiteral("restore")};
+    const QStringList known{QStringLiteral("classes"), QStringLiteral("master"), QStringLiteral("pages"),
+                            QStringLiteral("check"),   QStringLiteral("verify"), QStringLiteral("backup"),
+                            QStringLiteral("restore")};
     if (known.contains(command))
         return wrongUse(command + QStringLiteral(" の引数が正しくありません。"));
     return wrongUse(QStringLiteral("不明なコマンドです: ") + command);

@@ -1,8 +1,8 @@
 #include "model/backup/backup.h"
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
-#include "model/master/master_file.h"
 #include "model/core/settings_files.h"
+#include "model/master/master_file.h"
 #include "model/pairing/pair_page.h"
 #include "test_support.h"
 
@@ -269,7 +269,8 @@ private slots:
                    QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,一番,BBP1-1,2024.01.01,\r\n"))
             << QStringLiteral("%1/鳥類/フィンチ/十姉妹/Pair.idx:2: "
                               "セルが4個有ります（列は6個）。この行はペアリングの検索で読み飛ばされます。\n"
-                              "%1/鳥類/フィンチ/十姉妹/Pair.idx:2: ペアコード BBP1-1 のページファイル（BBP1-1.Txt）が有りません。\n");
+                              "%1/鳥類/フィンチ/十姉妹/Pair.idx:2: ペアコード BBP1-1 "
+                              "のページファイル（BBP1-1.Txt）が有りません。\n");
     }
 
     void verifyFindsDamagedFiles()
@@ -299,9 +300,10 @@ private slots:
                                                "1,BBP1-1,一番,BBP1-1,2024.01.01,,\r\n"
                                                "12,BBP1-12,\"赤,白\",BBP1-12,2024.02.01,2024.03.01,\r\n");
         QTest::newRow("tsv") << QStringLiteral("tsv")
-                             << QStringLiteral("ページ番号\tペアコード\tペア名称\tペアコード\tペア結成日\tペア解散日\tfNo\n"
-                                               "1\tBBP1-1\t一番\tBBP1-1\t2024.01.01\t\t\n"
-                                               "12\tBBP1-12\t赤,白\tBBP1-12\t2024.02.01\t2024.03.01\t\n");
+                             << QStringLiteral(
+                                    "ページ番号\tペアコード\tペア名称\tペアコード\tペア結成日\tペア解散日\tfNo\n"
+                                    "1\tBBP1-1\t一番\tBBP1-1\t2024.01.01\t\t\n"
+                                    "12\tBBP1-12\t赤,白\tBBP1-12\t2024.02.01\t2024.03.01\t\n");
     }
 
     // The pairing index, one line per page; free rows are left out, the working fNo column is empty.
@@ -322,8 +324,12 @@ private slots:
         QVERIFY(QDir().mkpath(finchDir() + QStringLiteral("/十姉妹/xColumList.ini")));
         const Run broken = run({QStringLiteral("pages"), QStringLiteral("鳥類/フィンチ/十姉妹")});
         QCOMPARE(broken.status, 1);
-        QCOMPARE(broken.err, QStringLiteral("カラムデータの「") + finchDir() +
-                                 QStringLiteral("/十姉妹/xColumList.ini」読込に失敗しました。\n今すぐ「ファイル．．．システム復元」を行って下さい。\n"));
+        QCOMPARE(
+            broken.err,
+            QStringLiteral("カラムデータの「") + finchDir() +
+                QStringLiteral(
+                    "/十姉妹/"
+                    "xColumList.ini」読込に失敗しました。\n今すぐ「ファイル．．．システム復元」を行って下さい。\n"));
     }
 
     // Pages, pColumList.ini and pEditList.ini are read with the program's readers; page files and index
@@ -334,23 +340,27 @@ private slots:
         QTest::addColumn<QByteArray>("bytes"); // empty: the file is removed
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("checked");
-        QTest::newRow("damaged page") << QStringLiteral("十姉妹/BBP1-2.Txt") << QByteArray("3\r\n0\r\n")
-                                      << QStringLiteral("%1/十姉妹/BBP1-2.Txt: ペアリングファイルの読込に失敗しました。終了して下さい。\n")
-                                      << 8;
+        QTest::newRow("damaged page")
+            << QStringLiteral("十姉妹/BBP1-2.Txt") << QByteArray("3\r\n0\r\n")
+            << QStringLiteral("%1/十姉妹/BBP1-2.Txt: ペアリングファイルの読込に失敗しました。終了して下さい。\n") << 8;
         QTest::newRow("orphan page")
             << QStringLiteral("十姉妹/BBP1-3.Txt") << QByteArray()
-            << QStringLiteral("%1/十姉妹/BBP1-3.Txt: どのインデックス行にも属さないページファイル（所属無しファイル）です。"
-                              "ペアリング記録の整合性チェックで削除されます。\n")
+            << QStringLiteral(
+                   "%1/十姉妹/BBP1-3.Txt: どのインデックス行にも属さないページファイル（所属無しファイル）です。"
+                   "ペアリング記録の整合性チェックで削除されます。\n")
             << 9;
         QTest::newRow("missing page")
             << QStringLiteral("十姉妹/BBP1-2.Txt") << QByteArray("-")
-            << QStringLiteral("%1/十姉妹/Pair.idx:3: ペアコード BBP1-2 のページファイル（BBP1-2.Txt）が有りません。\n") << 7;
-        QTest::newRow("pColumList.ini") << QStringLiteral("pColumList.ini") << QByteArray("279\r\nx\r\n")
-                                        << QStringLiteral("%1/pColumList.ini: カラムデータ読込に失敗しました。画面の配置を初期値に戻します。\n")
-                                        << 9;
+            << QStringLiteral("%1/十姉妹/Pair.idx:3: ペアコード BBP1-2 のページファイル（BBP1-2.Txt）が有りません。\n")
+            << 7;
+        QTest::newRow("pColumList.ini")
+            << QStringLiteral("pColumList.ini") << QByteArray("279\r\nx\r\n")
+            << QStringLiteral("%1/pColumList.ini: カラムデータ読込に失敗しました。画面の配置を初期値に戻します。\n")
+            << 9;
         QTest::newRow("pEditList.ini")
             << QStringLiteral("十姉妹/pEditList.ini") << QByteArray("eblEdit4&pLabel3\r\n")
-            << QStringLiteral("%1/十姉妹/pEditList.ini:1: リンクは「コードの入力ボックス&項目名&入力ボックス」の形ではありません。\n")
+            << QStringLiteral("%1/十姉妹/pEditList.ini:1: "
+                              "リンクは「コードの入力ボックス&項目名&入力ボックス」の形ではありません。\n")
             << 9;
     }
 
@@ -363,7 +373,8 @@ private slots:
         const QString small = finchDir() + QStringLiteral("/十姉妹");
         writeLines(small + QStringLiteral("/Pair.idx"),
                    {QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
-                    QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,二番,BBP1-2,,,,"), QStringLiteral("3,,,,,,")});
+                    QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,二番,BBP1-2,,,,"),
+                    QStringLiteral("3,,,,,,")});
         pairing::PairPage page;
         QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-1.Txt"), page));
         QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-2.Txt"), page));

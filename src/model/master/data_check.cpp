@@ -1,11 +1,13 @@
 #include "model/master/data_check.h"
 #include "model/core/data_root.h"
 
-#include "model/master/class_tree.h"
 #include "model/core/cp932_codec.h"
 #include "model/core/dates.h"
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
+#include "model/core/text_file.h"
+#include "model/grid/cell_table.h"
+#include "model/master/class_tree.h"
 #include "model/master/master_file.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_columns.h"
@@ -13,8 +15,6 @@
 #include "model/pairing/pair_index_lookup.h"
 #include "model/pairing/pair_links.h"
 #include "model/pairing/pair_page.h"
-#include "model/core/text_file.h"
-#include "model/grid/cell_table.h"
 
 #include <QDate>
 #include <QDir>
@@ -508,8 +508,8 @@ int checkPages(const QString& smallClassDir, QChar pageLevel, QList<Finding>& ou
     }
     pairing::PairIndex index;
     const QString indexPath = file_utils::resolvePath(DataRoot::join(smallClassDir, data_files::pairIndex()));
-    const pairing::IndexLoad load = pairing::loadPairIndex(
-        DataRoot::join(smallClassDir, data_files::pairIndexColumns()), indexPath, index);
+    const pairing::IndexLoad load =
+        pairing::loadPairIndex(DataRoot::join(smallClassDir, data_files::pairIndexColumns()), indexPath, index);
     const bool indexKnown = load.error.isEmpty();
     QSet<QString> named;
     for (int row = 1; indexKnown && row < index.table.rows(); ++row) {
@@ -519,7 +519,8 @@ int checkPages(const QString& smallClassDir, QChar pageLevel, QList<Finding>& ou
         named.insert(code.toCaseFolded());
         if (!pages.contains(code.toCaseFolded()))
             out.append({indexPath, row + 1,
-                        QStringLiteral("ペアコード %1 のページファイル（%2）が有りません。").arg(code, data_files::page(code))});
+                        QStringLiteral("ペアコード %1 のページファイル（%2）が有りません。")
+                            .arg(code, data_files::page(code))});
     }
     pairing::PageReadOptions options;
     options.level = pageLevel;

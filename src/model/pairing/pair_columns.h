@@ -44,7 +44,7 @@ struct ResultColumn
     int width = 90;
     QString kind;
     QString title;
-    QString print = QStringLiteral("1");       // "1" printed, "0" not
+    QString print = QStringLiteral("1");        // "1" printed, "0" not
     QString colour = QStringLiteral("clWhite"); // "clWhite" for none, else a colour number
     QString dateFlag = QStringLiteral("0");     // '1' a date column
     QString inputMode = QStringLiteral("0");    // '0' half-width, '1' full-width, '2' both

@@ -70,8 +70,8 @@ public:
     PairIndex(const PairIndex&) = delete;
     PairIndex& operator=(const PairIndex&) = delete;
 
-    CellTable table;             // row 0 the titles, column 0 the row numbers
-    QList<IndexColumn> columns;  // one per table column
+    CellTable table;            // row 0 the titles, column 0 the row numbers
+    QList<IndexColumn> columns; // one per table column
     // Set when Pair.idx or xColumList.ini is there but could not be read: the index is then empty and
     // is never written over the file.
     QString readError;

@@ -27,7 +27,7 @@ struct EditLinksRead
 {
     QStringList lines; // as in the file, one link per line
     bool found = false;
-    QString error;     // there but unreadable: never written over
+    QString error; // there but unreadable: never written over
 };
 EditLinksRead readEditLinks(const QString& path);
 

@@ -155,8 +155,7 @@ PageRead readPage(const QString& path, PairPage& page, const PageReadOptions& op
                 while (cells.size() < c)
                     cells.append(QString());
                 cells.insert(c, QString());
-            }
-            else if (cells.size() > options.columnCount && c < cells.size())
+            } else if (cells.size() > options.columnCount && c < cells.size())
                 cells.removeAt(c);
         }
         if (cells.isEmpty())

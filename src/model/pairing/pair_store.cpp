@@ -55,6 +55,22 @@ PairColumnRead loadPairColumns(const OpenClass& c, PairColumnFile& file, int box
     return readPairColumnFile(pairColumnFilePath(c), pairColumnFormat(c.sub), file);
 }
 
+QString savePairColumns(OpenClass& c, const PairColumnFile& file)
+{
+    if (c.readOnly())
+        return columnsWriteFailedMessage();
+    if (const QString e = writePairColumnFile(pairColumnFilePath(c), file); !e.isEmpty())
+        return e;
+    const QString before = c.sub.subFlags;
+    setFlag(c.sub.subFlags, flag_pos::pairColumnLevel, u'3');
+    // The file always holds the upper-part height now.
+    if (flagAt(c.sub.subFlags, flag_pos::layoutGeneration) == u'0')
+        setFlag(c.sub.subFlags, flag_pos::layoutGeneration, u'2');
+    if (c.sub.subFlags != before)
+        return writeSubCom(c.root.path(), c.pet, c.sub).join(u'\r');
+    return {};
+}
+
 PageReadOptions pageReadOptions(const OpenClass& c)
 {
     PageReadOptions o;
@@ -95,8 +111,7 @@ QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, con
     QList<std::pair<QString, QByteArray>> files;
     QByteArray bytes;
     QString error;
-    const bool withIndex =
-        !options.columnChanging && flagAt(c.min.minFlags, flag_pos::pairDataLevel) != u'0';
+    const bool withIndex = !options.columnChanging && flagAt(c.min.minFlags, flag_pos::pairDataLevel) != u'0';
     if (withIndex) {
         if (!index.readError.isEmpty())
             return index.readError;
@@ -119,17 +134,7 @@ QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, con
 
 namespace {
 
-// Writes the settings records that hold the levels.
-QStringList writeLevels(OpenClass& c, bool subToo)
-{
-    QStringList messages;
-    if (subToo)
-        messages += writeSubCom(c.root.path(), c.pet, c.sub);
-    messages += writeMinCom(c.root.path(), c.pet, c.sub, c.min);
-    return messages;
-}
-
-// pColumList.ini read at its old level and written at the current one.
+// pColumList.ini read at its old level and written at the current one (with the level in subCom.ini).
 bool upgradeColumnFile(OpenClass& c, Conversion& out)
 {
     PairColumnFile file;
@@ -140,13 +145,11 @@ bool upgradeColumnFile(OpenClass& c, Conversion& out)
         out.failed = true;
         return false;
     }
-    if (const QString e = writePairColumnFile(pairColumnFilePath(c), file); !e.isEmpty()) {
+    if (const QString e = savePairColumns(c, file); !e.isEmpty()) {
         out.messages.append(e);
         out.failed = true;
         return false;
     }
-    setFlag(c.sub.subFlags, flag_pos::pairColumnLevel, u'3');
-    setFlag(c.sub.subFlags, flag_pos::layoutGeneration, qMax(flagAt(c.sub.subFlags, flag_pos::layoutGeneration), QChar(u'2')));
     return true;
 }
 
@@ -203,13 +206,17 @@ Conversion convertOldData(OpenClass& c, PairIndex& index, const QString& backupF
         setFlag(c.min.minFlags, flag_pos::pairDataLevel, level);
         if (!upgradeColumnFile(c, out))
             return out;
-        out.messages += writeLevels(c, true);
+        out.messages += writeMinCom(c.root.path(), c.pet, c.sub, c.min);
     }
 
     if (index.getIndexMax() == 0) {
+        // No page to convert: the levels are set all the same, as every page and pColumList.ini are
+        // written at the current level from now on.
+        if (flagAt(c.sub.subFlags, flag_pos::pairColumnLevel) < u'3' && !upgradeColumnFile(c, out))
+            return out;
         if (level < u'3') {
             setFlag(c.min.minFlags, flag_pos::pairDataLevel, u'3');
-            out.messages += writeLevels(c, false);
+            out.messages += writeMinCom(c.root.path(), c.pet, c.sub, c.min);
         }
         return out;
     }
@@ -219,17 +226,16 @@ Conversion convertOldData(OpenClass& c, PairIndex& index, const QString& backupF
     const QString setAside = DataRoot::setAsideBackupFolder(backupFolder);
     if (QFileInfo(backupFolder).isDir() && !QFileInfo::exists(setAside)) {
         if (QDir().rename(backupFolder, setAside))
-            out.messages.append(QStringLiteral("安全のため今日までのバックアップは ") + setAside +
-                                QStringLiteral(" に待避されました。\r古いバックアップが必要な場合は「設定．．．オプション．．．バックアップ」を") +
-                                setAside + QStringLiteral("に変更してご利用下さい。"));
+            out.messages.append(
+                QStringLiteral("安全のため今日までのバックアップは ") + setAside +
+                QStringLiteral(
+                    " に待避されました。\r古いバックアップが必要な場合は「設定．．．オプション．．．バックアップ」を") +
+                setAside + QStringLiteral("に変更してご利用下さい。"));
         else
             out.messages.append(backupFolder + QStringLiteral("待避バックアップに失敗しました。このまま続けます。"));
     }
-    if (flagAt(c.sub.subFlags, flag_pos::pairColumnLevel) < u'3') {
-        if (!upgradeColumnFile(c, out))
-            return out;
-        out.messages += writeSubCom(c.root.path(), c.pet, c.sub);
-    }
+    if (flagAt(c.sub.subFlags, flag_pos::pairColumnLevel) < u'3' && !upgradeColumnFile(c, out))
+        return out;
     if (!rewritePages(c, index, level, out, progress))
         return out;
     setFlag(c.min.minFlags, flag_pos::pairDataLevel, u'3');

@@ -30,6 +30,9 @@ QString editLinksPath(const OpenClass& c);
 IndexLoad loadPairIndex(const OpenClass& c, PairIndex& index);
 // Reads pColumList.ini of the open mid class at its level; the defaults of its big class when missing.
 PairColumnRead loadPairColumns(const OpenClass& c, PairColumnFile& file, int boxHeight = 21);
+// Writes pColumList.ini of the open mid class. It is always written at the current level, so the
+// level in subCom.ini is set to '3' (and written) when it was lower. Returns the message to show.
+QString savePairColumns(OpenClass& c, const PairColumnFile& file);
 // The options to read a page of the open class at its level and in its date mode.
 PageReadOptions pageReadOptions(const OpenClass& c);
 
@@ -37,8 +40,8 @@ QString searchRunningMessage();
 
 struct PageSaveOptions
 {
-    int position = 1;          // the page's row in the index (index order)
-    QStringList resultTitles;  // titles of the results-table columns, from pColumList.ini
+    int position = 1;            // the page's row in the index (index order)
+    QStringList resultTitles;    // titles of the results-table columns, from pColumList.ini
     bool searchRunning = false;  // the search over all pairings is running
     bool columnChanging = false; // a results-table column is being inserted or deleted
 };
@@ -52,9 +55,9 @@ QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, con
 
 struct Conversion
 {
-    QStringList messages; // to show, in order
-    bool converted = false;  // something was converted: the window reopens its page, then closes
-    bool failed = false;     // a step failed: the levels stay as they were so that it runs again
+    QStringList messages;   // to show, in order
+    bool converted = false; // something was converted: the window reopens its page, then closes
+    bool failed = false;    // a step failed: the levels stay as they were so that it runs again
 };
 
 // Brings the pairing data of the open class up to the current level when the pairing window opens:

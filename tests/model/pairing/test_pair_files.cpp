@@ -34,21 +34,28 @@ QStringList slotLines(const QString& prefix, int from, int to)
 // A current-level page: two broods, a quoted comma, a two-line memo.
 QStringList currentPage()
 {
-    QStringList lines{QStringLiteral("3"), QStringLiteral("2"),
-                      QStringLiteral(" No,産卵年月日,産卵数,孵化年月日,"),
-                      QStringLiteral("1,2024.05.01,5,\"2024.05.20,夕方\","),
-                      QStringLiteral("2,2024.07.01,4,,")};
-    QStringList captions{QStringLiteral("ペア名称"), QStringLiteral("ペアコード"), QStringLiteral("オス品種"),
-                         QStringLiteral("オスコード"), QStringLiteral("メス品種"), QStringLiteral("メスコード"),
-                         QStringLiteral("ペア結成日"), QStringLiteral("ペア解散日"), QStringLiteral("ケージ種類"),
-                         QStringLiteral("ケージサイズ"), QStringLiteral("自由使用"), QStringLiteral("メモ"),
+    QStringList lines{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral(" No,産卵年月日,産卵数,孵化年月日,"),
+                      QStringLiteral("1,2024.05.01,5,\"2024.05.20,夕方\","), QStringLiteral("2,2024.07.01,4,,")};
+    QStringList captions{QStringLiteral("ペア名称"),     QStringLiteral("ペアコード"), QStringLiteral("オス品種"),
+                         QStringLiteral("オスコード"),   QStringLiteral("メス品種"),   QStringLiteral("メスコード"),
+                         QStringLiteral("ペア結成日"),   QStringLiteral("ペア解散日"), QStringLiteral("ケージ種類"),
+                         QStringLiteral("ケージサイズ"), QStringLiteral("自由使用"),   QStringLiteral("メモ"),
                          QStringLiteral("足環")};
     captions += slotLines(QStringLiteral("pLabel"), 14, 25);
     lines += captions;
-    QStringList texts{QStringLiteral("桜ペア"), QStringLiteral("BAP1-3"), QStringLiteral("並"),
-                      QStringLiteral("BA1-0001"), QStringLiteral("白"), QStringLiteral("BA1-0002"),
-                      QStringLiteral("2024.04.01"), QString(), QString(), QString(), QStringLiteral("棚2"),
-                      QString(), QStringLiteral("青")};
+    QStringList texts{QStringLiteral("桜ペア"),
+                      QStringLiteral("BAP1-3"),
+                      QStringLiteral("並"),
+                      QStringLiteral("BA1-0001"),
+                      QStringLiteral("白"),
+                      QStringLiteral("BA1-0002"),
+                      QStringLiteral("2024.04.01"),
+                      QString(),
+                      QString(),
+                      QString(),
+                      QStringLiteral("棚2"),
+                      QString(),
+                      QStringLiteral("青")};
     for (int s = 14; s <= 25; ++s)
         texts.append(QString());
     lines += texts;
@@ -172,7 +179,8 @@ private slots:
         QCOMPARE(page.text(11), QStringLiteral("text11"));
         QCOMPARE(page.cageKind, QStringLiteral("籠"));
         QCOMPARE(page.cageSize, QStringLiteral("中"));
-        QCOMPARE(page.text(lastSlot), lastSlot > 11 ? QStringLiteral("text%1").arg(lastSlot) : QStringLiteral("text11"));
+        QCOMPARE(page.text(lastSlot),
+                 lastSlot > 11 ? QStringLiteral("text%1").arg(lastSlot) : QStringLiteral("text11"));
         const int unused = lastSlot == 11 ? 13 : lastSlot + 1;
         QCOMPARE(page.text(unused), QString());
         QCOMPARE(page.caption(unused), QStringLiteral("pLabel%1").arg(unused));
@@ -257,8 +265,10 @@ private slots:
         QVERIFY(read.ok);
         QCOMPARE(page.text(SlotFormed), expected);
         QCOMPARE(read.modified, expected != formed);
-        QCOMPARE(read.warnings, warned ? QStringList{QStringLiteral("和暦の先頭に記号が付いていません。\r【変更．．．和暦の先頭文字を変更】を行って下さい。")}
-                                       : QStringList());
+        QCOMPARE(read.warnings,
+                 warned ? QStringList{QStringLiteral(
+                              "和暦の先頭に記号が付いていません。\r【変更．．．和暦の先頭文字を変更】を行って下さい。")}
+                        : QStringList());
     }
 
     void damagedPage_data()
@@ -293,18 +303,18 @@ private slots:
     {
         const QString columnsPath = m_dir.filePath(QStringLiteral("xColumList.ini"));
         const QString indexPath = m_dir.filePath(QStringLiteral("Pair.idx"));
-        const QByteArray columns = fileOf({QStringLiteral("Ver279"), QStringLiteral("46"), QStringLiteral("wnum"),
-                                           QStringLiteral(" No"), QStringLiteral("160"), QStringLiteral("whin"),
-                                           QStringLiteral("   ペア名称"), QStringLiteral("90"),
-                                           QStringLiteral("wcod"), QStringLiteral("ペアコード"),
-                                           QStringLiteral("90"), QStringLiteral("wyms"), QStringLiteral("ペア結成日"),
-                                           QStringLiteral("90"), QStringLiteral("wyme"), QStringLiteral("ペア解散日"),
-                                           QStringLiteral("46"), QStringLiteral("wfno"), QStringLiteral("fNo"),
-                                           QStringLiteral("80"), QStringLiteral("tmp1"), QStringLiteral("備考")});
-        const QByteArray index = fileOf({QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,備考,"),
-                                         QStringLiteral("1,桜,BAP1-1,2024.01.01,,,\"赤,白\","),
-                                         QStringLiteral("2,梅,BAP1-2,2024.02.01,2024.06.01,,,"),
-                                         QStringLiteral("3,,,,,,,")});
+        const QByteArray columns = fileOf({QStringLiteral("Ver279"),      QStringLiteral("46"),  QStringLiteral("wnum"),
+                                           QStringLiteral(" No"),         QStringLiteral("160"), QStringLiteral("whin"),
+                                           QStringLiteral("   ペア名称"), QStringLiteral("90"),  QStringLiteral("wcod"),
+                                           QStringLiteral("ペアコード"),  QStringLiteral("90"),  QStringLiteral("wyms"),
+                                           QStringLiteral("ペア結成日"),  QStringLiteral("90"),  QStringLiteral("wyme"),
+                                           QStringLiteral("ペア解散日"),  QStringLiteral("46"),  QStringLiteral("wfno"),
+                                           QStringLiteral("fNo"),         QStringLiteral("80"),  QStringLiteral("tmp1"),
+                                           QStringLiteral("備考")});
+        const QByteArray index =
+            fileOf({QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,備考,"),
+                    QStringLiteral("1,桜,BAP1-1,2024.01.01,,,\"赤,白\","),
+                    QStringLiteral("2,梅,BAP1-2,2024.02.01,2024.06.01,,,"), QStringLiteral("3,,,,,,,")});
         QVERIFY(writeBytes(columnsPath, columns));
         QVERIFY(writeBytes(indexPath, index));
         PairIndex idx;
@@ -342,8 +352,9 @@ private slots:
         // A file that cannot be read gives the message and is never written over.
         QVERIFY(QDir().mkpath(columnsPath));
         load = loadPairIndex(columnsPath, indexPath, idx);
-        const QString expected = QStringLiteral("カラムデータの「") + columnsPath +
-                                 QStringLiteral("」読込に失敗しました。\r今すぐ「ファイル．．．システム復元」を行って下さい。");
+        const QString expected =
+            QStringLiteral("カラムデータの「") + columnsPath +
+            QStringLiteral("」読込に失敗しました。\r今すぐ「ファイル．．．システム復元」を行って下さい。");
         QCOMPARE(load.error, expected);
         const QByteArray before = readBytes(indexPath);
         QCOMPARE(savePairIndex(indexPath, idx), expected);
@@ -351,7 +362,9 @@ private slots:
         QVERIFY(QDir().rmdir(columnsPath));
         QVERIFY(QDir().mkpath(indexPath + QStringLiteral(".d")));
         load = loadPairIndex(columnsPath, indexPath + QStringLiteral(".d"), idx);
-        QCOMPARE(load.error, QStringLiteral("ペアリング記録の「") + indexPath + QStringLiteral(".d」読込に失敗しました。\r今すぐ「ファイル．．．システム復元」を行って下さい。"));
+        QCOMPARE(load.error,
+                 QStringLiteral("ペアリング記録の「") + indexPath +
+                     QStringLiteral(".d」読込に失敗しました。\r今すぐ「ファイル．．．システム復元」を行って下さい。"));
     }
 
     void makeNewCode_data()
@@ -362,9 +375,11 @@ private slots:
         QTest::newRow("empty") << QStringList() << 1 << QString();
         QTest::newRow("gap") << QStringList{u"BAP1-1"_s, u"BAP1-2"_s, u"BAP1-4"_s} << 3 << QString();
         QTest::newRow("no gap") << QStringList{u"BAP1-3"_s, u"BAP1-1"_s, u"BAP1-2"_s} << 4 << QString();
-        QTest::newRow("doubled") << QStringList{u"BAP1-1"_s, u"BAP1-2"_s, u"BAP1-2"_s, u"BAP1-3"_s} << 0 << QStringLiteral("2");
+        QTest::newRow("doubled") << QStringList{u"BAP1-1"_s, u"BAP1-2"_s, u"BAP1-2"_s, u"BAP1-3"_s} << 0
+                                 << QStringLiteral("2");
         QTest::newRow("doubled highest") << QStringList{u"BAP1-1"_s, u"BAP1-2"_s, u"BAP1-2"_s} << 3 << QString();
-        QTest::newRow("free rows and others") << QStringList{u"BAP1-1"_s, u""_s, u"XXP1-2"_s, u"BAP1-x"_s} << 2 << QString();
+        QTest::newRow("free rows and others")
+            << QStringList{u"BAP1-1"_s, u""_s, u"XXP1-2"_s, u"BAP1-x"_s} << 2 << QString();
     }
     void makeNewCode()
     {
@@ -384,7 +399,8 @@ private slots:
             else
                 QCOMPARE(n.error, QStringLiteral("ペアコード ") + doubled +
                                       (fromIndex ? QStringLiteral(" が重複しました。重複行を削除して下さい。")
-                                                 : QStringLiteral(" が重複しました。［ペアリング記録．．．ファイル．．．記録ページを選ぶ］を行って下さい。")));
+                                                 : QStringLiteral(" が重複しました。［ペアリング記録．．．ファイル．．"
+                                                                  "．記録ページを選ぶ］を行って下さい。")));
         }
     }
 
@@ -426,8 +442,9 @@ private slots:
         const QStringList titles{QStringLiteral(" No"), QStringLiteral("産卵年月日"), QStringLiteral("産卵数"),
                                  QStringLiteral("孵化年月日")};
         QCOMPARE(idx.writePageRow(page, 3, false, titles), 3);
-        QCOMPARE(idx.table.row(3), QStringList({u"3"_s, u"桜ペア"_s, u"BAP1-3"_s, u"2024.04.01"_s, u""_s, u""_s, u"青"_s, u"籠"_s,
-                                                u"2024.05.20,夕方"_s, u"よく鳴く\r\n二羽とも元気"_s}));
+        QCOMPARE(idx.table.row(3),
+                 QStringList({u"3"_s, u"桜ペア"_s, u"BAP1-3"_s, u"2024.04.01"_s, u""_s, u""_s, u"青"_s, u"籠"_s,
+                              u"2024.05.20,夕方"_s, u"よく鳴く\r\n二羽とも元気"_s}));
         QCOMPARE(idx.table.cell(0, 0), QStringLiteral("No"));
         QCOMPARE(idx.table.cell(0, 1), QStringLiteral("ペア名称"));
         // By pair code in cage order: the row that holds the code.
@@ -534,21 +551,23 @@ private slots:
         QTest::addColumn<bool>("live");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QString>("cageKind");
-        QTest::newRow("birds") << 6 << false
-                               << QStringList{u" No"_s, u"抱卵開始日"_s, u"産卵数"_s, u"孵化年月日"_s, u"孵化数"_s, u"巣立年月日"_s,
-                                              u"巣立数"_s, u"親分年月日"_s, u"兄弟数"_s, u"備考"_s, u"登録"_s}
+        QTest::newRow("birds") << 6 << false << QStringList{u" No"_s,    u"抱卵開始日"_s, u"産卵数"_s, u"孵化年月日"_s,
+                                                            u"孵化数"_s, u"巣立年月日"_s, u"巣立数"_s, u"親分年月日"_s,
+                                                            u"兄弟数"_s, u"備考"_s,       u"登録"_s}
                                << QStringLiteral("ケージ種類");
         QTest::newRow("insects") << 3 << false
-                                 << QStringList{u" No"_s, u"産卵年月日"_s, u"産卵数"_s, u"孵化年月日"_s, u"孵化数"_s, u"蛹化年月日"_s,
-                                                u"蛹化数"_s, u"羽化年月日"_s, u"兄弟数"_s, u"備考"_s, u"登録"_s}
+                                 << QStringList{u" No"_s,    u"産卵年月日"_s, u"産卵数"_s, u"孵化年月日"_s,
+                                                u"孵化数"_s, u"蛹化年月日"_s, u"蛹化数"_s, u"羽化年月日"_s,
+                                                u"兄弟数"_s, u"備考"_s,       u"登録"_s}
                                  << QStringLiteral("ケース種類");
-        QTest::newRow("fish") << 0 << false
-                              << QStringList{u" No"_s, u"産卵年月日"_s, u"産卵数"_s, u"孵化年月日"_s, u"孵化数"_s, u"予備年月日"_s,
-                                             u"予備数"_s, u"親分年月日"_s, u"兄弟数"_s, u"備考"_s, u"登録"_s}
+        QTest::newRow("fish") << 0 << false << QStringList{u" No"_s,    u"産卵年月日"_s, u"産卵数"_s, u"孵化年月日"_s,
+                                                           u"孵化数"_s, u"予備年月日"_s, u"予備数"_s, u"親分年月日"_s,
+                                                           u"兄弟数"_s, u"備考"_s,       u"登録"_s}
                               << QStringLiteral("水槽種類");
         QTest::newRow("live-bearing") << 1 << true
-                                      << QStringList{u" No"_s, u"交配年月日"_s, u"予備数"_s, u"出産年月日"_s, u"出産数"_s,
-                                                     u"予備年月日"_s, u"予備数"_s, u"親分年月日"_s, u"兄弟数"_s, u"備考"_s, u"登録"_s}
+                                      << QStringList{u" No"_s,    u"交配年月日"_s, u"予備数"_s, u"出産年月日"_s,
+                                                     u"出産数"_s, u"予備年月日"_s, u"予備数"_s, u"親分年月日"_s,
+                                                     u"兄弟数"_s, u"備考"_s,       u"登録"_s}
                                       << QStringLiteral("ケージ種類");
     }
     void defaultColumns()
@@ -586,11 +605,14 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
-        QTest::newRow("Pair.idx") << QStringLiteral("Pair.idx") << QStringLiteral("「ペアリングIndex」 ファイル保存に失敗しました。");
-        QTest::newRow("xColumList.ini") << QStringLiteral("xColumList.ini")
-                                        << QStringLiteral("カラムデータ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
-        QTest::newRow("pColumList.ini") << QStringLiteral("pColumList.ini")
-                                        << QStringLiteral("カラムデータ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
+        QTest::newRow("Pair.idx") << QStringLiteral("Pair.idx")
+                                  << QStringLiteral("「ペアリングIndex」 ファイル保存に失敗しました。");
+        QTest::newRow("xColumList.ini")
+            << QStringLiteral("xColumList.ini")
+            << QStringLiteral("カラムデータ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
+        QTest::newRow("pColumList.ini")
+            << QStringLiteral("pColumList.ini")
+            << QStringLiteral("カラムデータ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
     }
     void writeFailures()
     {

@@ -104,7 +104,8 @@ private slots:
         // No page number: nothing is written.
         PageSaveOptions options;
         options.resultTitles = {u" No"_s, u"産卵年月日"_s};
-        QCOMPARE(pairing::savePage(r.c, index, page, options), u"ファイル番号が確保されておりません。保存を中止します。"_s);
+        QCOMPARE(pairing::savePage(r.c, index, page, options),
+                 u"ファイル番号が確保されておりません。保存を中止します。"_s);
         options.searchRunning = true;
         page.setText(SlotPairCode, u"BAP1-1"_s);
         QCOMPARE(pairing::savePage(r.c, index, page, options),
@@ -158,13 +159,15 @@ private slots:
         const Conversion done = pairing::convertOldData(r.c, index, r.backup(), [&shown](int p) { shown.append(p); });
 
         const QString setAside = r.backup() + u"263"_s;
-        QCOMPARE(done.messages,
-                 QStringList({u"Ver1.46からデータ構造が変わりました。これからペアリング記録のデータ変換を行います。"_s,
-                              u"Ver2.63からデータ構造が変わりました。これからペアリング記録のデータ変換を行います。"_s,
-                              u"安全のため今日までのバックアップは "_s + setAside +
-                                  u" に待避されました。\r古いバックアップが必要な場合は「設定．．．オプション．．．バックアップ」を"_s +
-                                  setAside + u"に変更してご利用下さい。"_s,
-                              u"十姉妹 のデータ変換が終わりました。個体マスターに戻ります。"_s}));
+        QCOMPARE(
+            done.messages,
+            QStringList(
+                {u"Ver1.46からデータ構造が変わりました。これからペアリング記録のデータ変換を行います。"_s,
+                 u"Ver2.63からデータ構造が変わりました。これからペアリング記録のデータ変換を行います。"_s,
+                 u"安全のため今日までのバックアップは "_s + setAside +
+                     u" に待避されました。\r古いバックアップが必要な場合は「設定．．．オプション．．．バックアップ」を"_s +
+                     setAside + u"に変更してご利用下さい。"_s,
+                 u"十姉妹 のデータ変換が終わりました。個体マスターに戻ります。"_s}));
         QVERIFY(done.converted && !done.failed);
         QCOMPARE(shown, QList<int>({1, 2, 1, 2}));
         QVERIFY(QFileInfo(setAside).isDir());
@@ -183,6 +186,29 @@ private slots:
 
         // Nothing more to do the second time.
         QVERIFY(pairing::convertOldData(r.c, index, r.backup()).messages.isEmpty());
+    }
+
+    // Without pages only the levels change, and pColumList.ini is brought to the current level with them.
+    void convertWithoutPages()
+    {
+        Root r;
+        setFlag(r.c.min.minFlags, flag_pos::pairDataLevel, u'2');
+        setFlag(r.c.sub.subFlags, flag_pos::pairColumnLevel, u'1');
+        PairColumnFile layout = defaultPairColumnFile(6, false);
+        layout.panelHeight = 250;
+        QStringList old = pairColumnLines(layout);
+        old.removeFirst();         // no version line
+        old.remove(6 + 56 * 5, 5); // nor the record of the spare box
+        const QString path = pairColumnFilePath(r.c);
+        writeBytes(path, fileOf(old));
+        PairIndex index;
+        index.clear();
+        const Conversion done = pairing::convertOldData(r.c, index, r.backup());
+        QVERIFY(done.messages.isEmpty());
+        QVERIFY(!done.failed);
+        QCOMPARE(flagAt(r.savedMin().minFlags, flag_pos::pairDataLevel), u'3');
+        QCOMPARE(flagAt(r.savedSub().subFlags, flag_pos::pairColumnLevel), u'3');
+        QCOMPARE(readBytes(path), fileOf(pairColumnLines(layout)));
     }
 
     // A page that cannot be read stops the conversion: the level stays so that it runs again.
