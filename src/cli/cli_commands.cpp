@@ -1,19 +1,19 @@
 #include "cli/cli_commands.h"
 
 #include "model/backup/backup.h"
-#include "model/core/cp932_codec.h"
-#include "model/core/safe_write.h"
-#include "model/core/settings_files.h"
-#include "model/core/single_instance.h"
-#include "model/grid/cell_table.h"
 #include "model/master/class_tree.h"
 #include "model/master/codes.h"
+#include "model/core/cp932_codec.h"
 #include "model/master/data_check.h"
 #include "model/master/master_file.h"
 #include "model/master/open_class.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_index_lookup.h"
 #include "model/pairing/pair_store.h"
+#include "model/core/safe_write.h"
+#include "model/core/settings_files.h"
+#include "model/core/single_instance.h"
+#include "model/grid/cell_table.h"
 
 #include <QDateTime>
 #include <QFileInfo>

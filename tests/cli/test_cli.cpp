@@ -1,8 +1,8 @@
 #include "model/backup/backup.h"
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
-#include "model/core/settings_files.h"
 #include "model/master/master_file.h"
+#include "model/core/settings_files.h"
 #include "model/pairing/pair_page.h"
 #include "test_support.h"
 

@@ -1,13 +1,11 @@
 #include "model/master/data_check.h"
 #include "model/core/data_root.h"
 
+#include "model/master/class_tree.h"
 #include "model/core/cp932_codec.h"
 #include "model/core/dates.h"
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
-#include "model/core/text_file.h"
-#include "model/grid/cell_table.h"
-#include "model/master/class_tree.h"
 #include "model/master/master_file.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_columns.h"
@@ -15,6 +13,8 @@
 #include "model/pairing/pair_index_lookup.h"
 #include "model/pairing/pair_links.h"
 #include "model/pairing/pair_page.h"
+#include "model/core/text_file.h"
+#include "model/grid/cell_table.h"
 
 #include <QDate>
 #include <QDir>
