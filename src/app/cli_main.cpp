@@ -16,6 +16,7 @@ QString usage()
         "コマンド:\n"
         "  classes                              大分類・中分類・小分類とコード、ファイル番号の一覧\n"
         "  master 大分類/中分類/小分類 [--format csv|tsv]  個体マスターをCSV（既定）またはTSVで出力\n"
+        "  pages 大分類/中分類/小分類 [--format csv|tsv]   ペアリング記録のインデックスをCSV（既定）またはTSVで出力\n"
         "  check 大分類/中分類/小分類           コードチェック（異常が有れば終了コード1）\n"
         "  verify                               データフォルダの全ファイルの検査（破損が有れば終了コード1）\n"
         "  lineage 大分類/中分類/小分類 個体コード [--blood [--own-siblings]]  個体系統図（血縁系統図）\n"
@@ -84,7 +85,7 @@ int main(int argc, char* argv[])
         return finish(cli::verify(root));
     if (command == QStringLiteral("check") && rest.size() == 1)
         return finish(cli::checkCodes(root, rest[0]));
-    if (command == QStringLiteral("master") && !rest.isEmpty()) {
+    if ((command == QStringLiteral("master") || command == QStringLiteral("pages")) && !rest.isEmpty()) {
         QString format = QStringLiteral("csv");
         const QStringList options = rest.mid(1);
         if (options.size() == 2 && options[0] == QStringLiteral("--format"))
@@ -92,11 +93,12 @@ int main(int argc, char* argv[])
         else if (options.size() == 1 && options[0].startsWith(QStringLiteral("--format=")))
             format = options[0].mid(9);
         else if (!options.isEmpty())
-            return wrongUse(QStringLiteral("master の引数が正しくありません。"));
+            return wrongUse(command + QStringLiteral(" の引数が正しくありません。"));
         if (format != QStringLiteral("csv") && format != QStringLiteral("tsv"))
             return wrongUse(QStringLiteral("形式は csv か tsv です: ") + format);
-        return finish(cli::exportMaster(
-            root, rest[0], format == QStringLiteral("csv") ? cli::TableFormat::Csv : cli::TableFormat::Tsv));
+        const cli::TableFormat table = format == QStringLiteral("csv") ? cli::TableFormat::Csv : cli::TableFormat::Tsv;
+        return finish(command == QStringLiteral("master") ? cli::exportMaster(root, rest[0], table)
+                                                          : cli::exportPages(root, rest[0], table));
     }
     if (command == QStringLiteral("lineage") && rest.size() >= 2) {
         bool blood = false;
@@ -124,9 +126,9 @@ int main(int argc, char* argv[])
             return wrongUse(QStringLiteral("世代は 0 から 4 です: ") + rest[0]);
         return finish(cli::restore(root, app_paths::documentsDir(), generation));
     }
-    const QStringList known{QStringLiteral("classes"), QStringLiteral("master"), QStringLiteral("check"),
-                            QStringLiteral("verify"),  QStringLiteral("backup"), QStringLiteral("restore"),
-                            QStringLiteral("lineage"), QStringLiteral("inbreeding")};
+    const QStringList known{QStringLiteral("classes"), QStringLiteral("master"),  QStringLiteral("pages"),
+                            QStringLiteral("check"),   QStringLiteral("verify"),  QStringLiteral("backup"),
+                            QStringLiteral("restore"), QStringLiteral("lineage"), QStringLiteral("inbreeding")};
     if (known.contains(command))
         return wrongUse(command + QStringLiteral(" の引数が正しくありません。"));
     return wrongUse(QStringLiteral("不明なコマンドです: ") + command);

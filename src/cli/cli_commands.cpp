@@ -7,9 +7,11 @@
 #include "model/master/data_check.h"
 #include "model/master/master_file.h"
 #include "model/master/open_class.h"
+#include "model/pairing/pair_code.h"
 #include "model/lineage/inbreeding.h"
 #include "model/lineage/page_source.h"
 #include "model/pairing/pair_index_lookup.h"
+#include "model/pairing/pair_store.h"
 #include "model/core/safe_write.h"
 #include "model/core/settings_files.h"
 #include "model/core/single_instance.h"
@@ -93,6 +95,20 @@ QString quoted(const QString& cell, QChar separator, bool crlf)
     return u'"' + text + u'"';
 }
 
+// One line of a CSV (quoted as RFC 4180, CR LF) or TSV (LF) table.
+QString tableLine(const QStringList& cells, TableFormat format)
+{
+    const bool csv = format == TableFormat::Csv;
+    const QChar separator = csv ? u',' : u'\t';
+    QString text;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += quoted(cells[i], separator, csv);
+    }
+    return text + (csv ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+}
+
 // The backup folder: the one in the settings, or the folder the program uses when none is set.
 QString backupFolderOf(const PetComSettings& pet, const QString& documents)
 {
@@ -150,18 +166,7 @@ Result exportMaster(const QString& root, const QString& classPath, TableFormat f
     if (!error.isEmpty())
         return failure(notesText(notes) + error);
 
-    const bool csv = format == TableFormat::Csv;
-    const QChar separator = csv ? u',' : u'\t';
-    const QString end = csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    auto line = [&](const QStringList& cells) {
-        QString text;
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            if (i > 0)
-                text += separator;
-            text += quoted(cells[i], separator, csv);
-        }
-        return text + end;
-    };
+    auto line = [format](const QStringList& cells) { return tableLine(cells, format); };
 
     Result r;
     r.err = notesText(notes);
@@ -178,6 +183,39 @@ Result exportMaster(const QString& root, const QString& classPath, TableFormat f
             }
     for (int row = 1; row <= last; ++row)
         r.out += line(c.master.row(row));
+    return r;
+}
+
+Result exportPages(const QString& root, const QString& classPath, TableFormat format)
+{
+    if (!rootExists(root))
+        return failure(missingRoot(root));
+    OpenClass c(DataRoot(root), OpenClass::Access::ReadOnly);
+    QStringList notes;
+    const QString error = openClass(classPath, c, notes);
+    if (!error.isEmpty())
+        return failure(notesText(notes) + error);
+    pairing::PairIndex index;
+    const pairing::IndexLoad load = pairing::loadPairIndex(c, index);
+    if (!load.error.isEmpty())
+        return failure(notesText(notes) + load.error);
+
+    Result r;
+    r.err = notesText(notes);
+    QStringList titles{QStringLiteral("ページ番号"), QStringLiteral("ペアコード")};
+    for (int col = 1; col < index.table.columns(); ++col) {
+        const QString saved = index.table.cell(0, col);
+        titles.append(saved.isEmpty() ? index.columns.value(col).title : saved);
+    }
+    r.out += tableLine(titles, format);
+    for (int row = 1; row < index.table.rows(); ++row) {
+        const QString code = index.pairCode(row);
+        if (code.isEmpty())
+            continue;
+        QStringList cells{pair_code::pageText(code), code};
+        cells += index.table.row(row).mid(1);
+        r.out += tableLine(cells, format);
+    }
     return r;
 }
 

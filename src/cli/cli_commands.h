@@ -27,6 +27,11 @@ enum class TableFormat { Csv, Tsv };
 // with CR LF; TSV does the same for a tab instead of a comma and ends lines with LF.
 Result exportMaster(const QString& root, const QString& classPath, TableFormat format);
 
+// The pairing index of classPath for a spreadsheet: the titles ("ページ番号", "ペアコード", then the
+// index's own titles), then one line per page (page number, pair code, the index row's cells from
+// column 1), in index order; rows without a pair code are left out. Formats as exportMaster.
+Result exportPages(const QString& root, const QString& classPath, TableFormat format);
+
 // The code check of the master, as the main window's command runs it.
 Result checkCodes(const QString& root, const QString& classPath);
 

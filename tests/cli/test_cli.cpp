@@ -3,6 +3,7 @@
 #include "model/core/line_codec.h"
 #include "model/master/master_file.h"
 #include "model/core/settings_files.h"
+#include "model/pairing/pair_page.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -267,7 +268,9 @@ private slots:
             << sjis(
                    QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,一番,BBP1-1,2024.01.01,\r\n"))
             << QStringLiteral("%1/鳥類/フィンチ/十姉妹/Pair.idx:2: "
-                              "セルが4個有ります（列は6個）。この行はペアリングの検索で読み飛ばされます。\n");
+                              "セルが4個有ります（列は6個）。この行はペアリングの検索で読み飛ばされます。\n"
+                              "%1/鳥類/フィンチ/十姉妹/Pair.idx:2: ペアコード BBP1-1 "
+                              "のページファイル（BBP1-1.Txt）が有りません。\n");
     }
 
     void verifyFindsDamagedFiles()
@@ -284,6 +287,109 @@ private slots:
         r = run({QStringLiteral("verify")});
         const int checked = file.endsWith(QStringLiteral("Pair.idx")) ? 6 : 5;
         QCOMPARE(r.out, expected.arg(root()) +
+                            QStringLiteral("%1個のファイルを検査しました。破損したファイル: 1個\n").arg(checked));
+        QCOMPARE(r.status, 1);
+    }
+
+    void pagesExport_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("csv") << QStringLiteral("csv")
+                             << QStringLiteral("ページ番号,ペアコード,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo\r\n"
+                                               "1,BBP1-1,一番,BBP1-1,2024.01.01,,\r\n"
+                                               "12,BBP1-12,\"赤,白\",BBP1-12,2024.02.01,2024.03.01,\r\n");
+        QTest::newRow("tsv") << QStringLiteral("tsv")
+                             << QStringLiteral(
+                                    "ページ番号\tペアコード\tペア名称\tペアコード\tペア結成日\tペア解散日\tfNo\n"
+                                    "1\tBBP1-1\t一番\tBBP1-1\t2024.01.01\t\t\n"
+                                    "12\tBBP1-12\t赤,白\tBBP1-12\t2024.02.01\t2024.03.01\t\n");
+    }
+
+    // The pairing index, one line per page; free rows are left out, the working fNo column is empty.
+    void pagesExport()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        writeLines(finchDir() + QStringLiteral("/十姉妹/Pair.idx"),
+                   {QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
+                    QStringLiteral("1,一番,BBP1-1,2024.01.01,,3,"), QStringLiteral("2,,,,,,"),
+                    QStringLiteral("3,\"赤,白\",BBP1-12,2024.02.01,2024.03.01,,"), QStringLiteral("4,,,,,,")});
+        const Run r =
+            run({QStringLiteral("pages"), QStringLiteral("鳥類/フィンチ/十姉妹"), QStringLiteral("--format"), format});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, expected);
+
+        QVERIFY(QDir().mkpath(finchDir() + QStringLiteral("/十姉妹/xColumList.ini")));
+        const Run broken = run({QStringLiteral("pages"), QStringLiteral("鳥類/フィンチ/十姉妹")});
+        QCOMPARE(broken.status, 1);
+        QCOMPARE(
+            broken.err,
+            QStringLiteral("カラムデータの「") + finchDir() +
+                QStringLiteral(
+                    "/十姉妹/"
+                    "xColumList.ini」読込に失敗しました。\n今すぐ「ファイル．．．システム復元」を行って下さい。\n"));
+    }
+
+    // Pages, pColumList.ini and pEditList.ini are read with the program's readers; page files and index
+    // rows must name each other.
+    void verifyChecksPairingFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes"); // empty: the file is removed
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("checked");
+        QTest::newRow("damaged page")
+            << QStringLiteral("十姉妹/BBP1-2.Txt") << QByteArray("3\r\n0\r\n")
+            << QStringLiteral("%1/十姉妹/BBP1-2.Txt: ペアリングファイルの読込に失敗しました。終了して下さい。\n") << 8;
+        QTest::newRow("orphan page")
+            << QStringLiteral("十姉妹/BBP1-3.Txt") << QByteArray()
+            << QStringLiteral(
+                   "%1/十姉妹/BBP1-3.Txt: どのインデックス行にも属さないページファイル（所属無しファイル）です。"
+                   "ペアリング記録の整合性チェックで削除されます。\n")
+            << 9;
+        QTest::newRow("missing page")
+            << QStringLiteral("十姉妹/BBP1-2.Txt") << QByteArray("-")
+            << QStringLiteral("%1/十姉妹/Pair.idx:3: ペアコード BBP1-2 のページファイル（BBP1-2.Txt）が有りません。\n")
+            << 7;
+        QTest::newRow("pColumList.ini")
+            << QStringLiteral("pColumList.ini") << QByteArray("279\r\nx\r\n")
+            << QStringLiteral("%1/pColumList.ini: カラムデータ読込に失敗しました。画面の配置を初期値に戻します。\n")
+            << 9;
+        QTest::newRow("pEditList.ini")
+            << QStringLiteral("十姉妹/pEditList.ini") << QByteArray("eblEdit4&pLabel3\r\n")
+            << QStringLiteral("%1/十姉妹/pEditList.ini:1: "
+                              "リンクは「コードの入力ボックス&項目名&入力ボックス」の形ではありません。\n")
+            << 9;
+    }
+
+    void verifyChecksPairingFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QFETCH(int, checked);
+        const QString small = finchDir() + QStringLiteral("/十姉妹");
+        writeLines(small + QStringLiteral("/Pair.idx"),
+                   {QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
+                    QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,二番,BBP1-2,,,,"),
+                    QStringLiteral("3,,,,,,")});
+        pairing::PairPage page;
+        QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-1.Txt"), page));
+        QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-2.Txt"), page));
+        Run r = run({QStringLiteral("verify")});
+        QCOMPARE(r.out, QStringLiteral("8個のファイルを検査しました。破損したファイルは有りません。\n"));
+
+        const QString target = finchDir() + u'/' + file;
+        if (bytes == "-")
+            QVERIFY(QFile::remove(target));
+        else if (bytes.isEmpty())
+            QVERIFY(pairing::writePage(target, page));
+        else
+            QVERIFY(writeBytes(target, bytes));
+        r = run({QStringLiteral("verify")});
+        QCOMPARE(r.out, expected.arg(finchDir()) +
                             QStringLiteral("%1個のファイルを検査しました。破損したファイル: 1個\n").arg(checked));
         QCOMPARE(r.status, 1);
     }
@@ -484,6 +590,7 @@ private slots:
             QTest::addRow("classes%s", tag) << QStringList{QStringLiteral("classes")} << settings;
             QTest::addRow("master%s", tag) << QStringList{QStringLiteral("master"), cls} << settings;
             QTest::addRow("check%s", tag) << QStringList{QStringLiteral("check"), cls} << settings;
+            QTest::addRow("pages%s", tag) << QStringList{QStringLiteral("pages"), cls} << settings;
             QTest::addRow("verify%s", tag) << QStringList{QStringLiteral("verify")} << settings;
         }
         QTest::newRow("unknown big class") << QStringList{QStringLiteral("master"), QStringLiteral("犬/柴/赤")} << true;

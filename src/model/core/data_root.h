@@ -36,7 +36,8 @@ inline QString page(const QString& pairCode) { return pairCode + QStringLiteral(
 //   <root>/<big>/<mid>/subCom.ini           settings of the mid class
 //   <root>/<big>/<mid>/columList.ini        columns shared by the mid class's small classes
 //   <root>/<big>/<mid>/pColumList.ini       page layout and results-table columns of the mid class
-//   <root>/<big>/<mid>/MemoryBox/<kind>.ini remembered values of a column
+//   <root>/<big>/<mid>/MemoryBox/<kind>.ini remembered values of a column (<kind>.par: of a results-table
+//                                           column; ComboBox1.ini, ComboBox2.ini: cage kinds and sizes)
 //   <root>/<big>/<mid>/<small>.csv          the master of a small class
 //   <root>/<big>/<mid>/<small>/             the small class's folder: minCom.ini, columList.ini, the
 //                                           pairing pages <pair code>.Txt, Pair.idx, xColumList.ini,
@@ -93,6 +94,17 @@ public:
         return join(memoryBoxFolder(big, mid), fileName);
     }
 
+    // The memory box of a results-table column, and the entries of the cage-kind (1) and cage-size (2)
+    // boxes of the pairing pages.
+    QString pairMemoryBoxFile(const QString& big, const QString& mid, const QString& kind) const
+    {
+        return memoryBoxFile(big, mid, kind + QStringLiteral(".par"));
+    }
+    QString pairComboBoxFile(const QString& big, const QString& mid, int box) const
+    {
+        return memoryBoxFile(big, mid, QStringLiteral("ComboBox%1.ini").arg(box));
+    }
+
     // Files of a small class.
     QString masterFile(const ClassNames& c) const { return inMid(c.big, c.mid, data_files::master(c.small)); }
     QString minCom(const ClassNames& c) const { return inSmall(c, data_files::minCom()); }
@@ -111,6 +123,16 @@ public:
     // A path stored by the older Windows program ("C:\...\<big>\<mid>\x.csv") as a path of this root: the
     // stored path itself when it exists here, else its part from the big class folder on.
     QString localPath(const QString& stored) const;
+
+    // Where the backups made before the pairing data conversion are set aside: the backup folder's
+    // name followed by "263", beside it.
+    static QString setAsideBackupFolder(const QString& backupFolder)
+    {
+        QString folder = backupFolder;
+        while (folder.size() > 1 && folder.endsWith(u'/'))
+            folder.chop(1);
+        return folder + QStringLiteral("263");
+    }
 
     // The default backup folder, in the user's documents.
     static QString defaultBackupFolder(const QString& documentsDir)

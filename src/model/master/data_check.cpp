@@ -7,7 +7,12 @@
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
 #include "model/master/master_file.h"
+#include "model/pairing/pair_code.h"
+#include "model/pairing/pair_columns.h"
+#include "model/pairing/pair_index.h"
 #include "model/pairing/pair_index_lookup.h"
+#include "model/pairing/pair_links.h"
+#include "model/pairing/pair_page.h"
 #include "model/core/text_file.h"
 #include "model/grid/cell_table.h"
 
@@ -469,6 +474,74 @@ void checkPairIndex(const QString& smallClassDir, QList<Finding>& out)
     }
 }
 
+void checkPairColumnFile(const QString& path, const SubComSettings& sub, QList<Finding>& out)
+{
+    pairing::PairColumnFile file;
+    const pairing::PairColumnRead read = pairing::readPairColumnFile(path, pairing::pairColumnFormat(sub), file);
+    if (!read.error.isEmpty())
+        out.append({path, 0, read.error});
+    readText(path, out, read.error.isEmpty());
+}
+
+void checkEditLinks(const QString& path, QList<Finding>& out)
+{
+    const std::optional<QStringList> lines = readText(path, out);
+    if (!lines)
+        return;
+    for (qsizetype i = 0; i < lines->size(); ++i)
+        if (!lines->at(i).isEmpty() && lines->at(i).count(u'&') != 2)
+            out.append({path, int(i + 1),
+                        QStringLiteral("リンクは「コードの入力ボックス&項目名&入力ボックス」の形ではありません。")});
+}
+
+int checkPages(const QString& smallClassDir, QChar pageLevel, QList<Finding>& out)
+{
+    // Page files by their name, letter case ignored as on Windows.
+    QHash<QString, QString> pages;
+    const QStringList files = QDir(smallClassDir).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& name : files) {
+        if (!name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+            continue;
+        const QString code = name.chopped(4);
+        if (code.contains(u'P') && pair_code::pageNumber(code) > 0)
+            pages.insert(code.toCaseFolded(), name);
+    }
+    pairing::PairIndex index;
+    const QString indexPath = file_utils::resolvePath(DataRoot::join(smallClassDir, data_files::pairIndex()));
+    const pairing::IndexLoad load =
+        pairing::loadPairIndex(DataRoot::join(smallClassDir, data_files::pairIndexColumns()), indexPath, index);
+    const bool indexKnown = load.error.isEmpty();
+    QSet<QString> named;
+    for (int row = 1; indexKnown && row < index.table.rows(); ++row) {
+        const QString code = index.pairCode(row);
+        if (code.isEmpty())
+            continue;
+        named.insert(code.toCaseFolded());
+        if (!pages.contains(code.toCaseFolded()))
+            out.append({indexPath, row + 1,
+                        QStringLiteral("ペアコード %1 のページファイル（%2）が有りません。")
+                            .arg(code, data_files::page(code))});
+    }
+    pairing::PageReadOptions options;
+    options.level = pageLevel;
+    int read = 0;
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+        const QString path = DataRoot::join(smallClassDir, it.value());
+        ++read;
+        pairing::PairPage page;
+        const pairing::PageRead r = pairing::readPage(path, page, options);
+        if (!r.ok)
+            out.append({path, 0, r.error});
+        else
+            readText(path, out);
+        if (indexKnown && !named.contains(it.key()))
+            out.append({path, 0,
+                        QStringLiteral("どのインデックス行にも属さないページファイル（所属無しファイル）です。"
+                                       "ペアリング記録の整合性チェックで削除されます。")});
+    }
+    return read;
+}
+
 Report checkDataRoot(const QString& root)
 {
     Report report;
@@ -502,6 +575,8 @@ Report checkDataRoot(const QString& root)
                        [&](const QString& p, QList<Finding>& out) { checkSubCom(p, pet, sub, out); });
             const QString indexPath = folders.child(midDir, data_files::classIndex(QFileInfo(midDir).fileName()));
             walk.visit(indexPath, checkClassIndex);
+            walk.visit(folders.child(midDir, data_files::pairColumnFile()),
+                       [&sub](const QString& p, QList<Finding>& out) { checkPairColumnFile(p, sub, out); });
             QString midColumns = folders.child(midDir, data_files::columnFile());
             walk.visit(midColumns, checkColumnFile);
             if (!present(midColumns))
@@ -537,14 +612,21 @@ Report checkDataRoot(const QString& root)
                     continue;
                 walk.visit(minCom, [&](const QString& p, QList<Finding>& out) { checkMinCom(p, pet, sub, out); });
                 walk.visit(smallColumns, checkColumnFile);
+                walk.visit(folders.child(smallDir, data_files::pairEditLinks()), checkEditLinks);
                 const bool columns = present(folders.child(smallDir, data_files::pairIndexColumns()));
                 const bool index = present(folders.child(smallDir, data_files::pairIndex()));
-                if (!columns && !index)
-                    continue;
-                for (int i = 0; i < int(columns) + int(index); ++i)
-                    walk.countFile();
                 QList<Finding> found;
-                checkPairIndex(smallDir, found);
+                if (columns || index) {
+                    for (int i = 0; i < int(columns) + int(index); ++i)
+                        walk.countFile();
+                    checkPairIndex(smallDir, found);
+                }
+                MinComSettings min;
+                if (present(minCom))
+                    loadMinCom(minCom, pet, sub, min);
+                const int pages = checkPages(smallDir, flagAt(min.minFlags, flag_pos::pairDataLevel), found);
+                for (int i = 0; i < pages; ++i)
+                    walk.countFile();
                 walk.add(found);
             }
         }

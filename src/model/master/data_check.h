@@ -32,7 +32,8 @@ struct Report
 
 // Every file of the data root the program knows: PetCom.ini, the kind files, and in each mid class
 // (registered, pending or only present as a folder) subCom.ini, the class index, columList.ini, and for
-// each small class its master, minCom.ini, columList.ini, Pair.idx and xColumList.ini.
+// each small class its master, minCom.ini, columList.ini, Pair.idx, xColumList.ini, pEditList.ini and
+// pairing pages; pColumList.ini of each mid class.
 Report checkDataRoot(const QString& root);
 
 // The checks of single files; each appends its findings. The file must exist.
@@ -50,5 +51,12 @@ void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, 
 void checkMaster(const QString& path, int columnCount, QList<Finding>& out);
 // Pair.idx and xColumList.ini of a small class folder (either may be missing).
 void checkPairIndex(const QString& smallClassDir, QList<Finding>& out);
+// pColumList.ini of a mid class, read at the level its subCom.ini gives.
+void checkPairColumnFile(const QString& path, const SubComSettings& sub, QList<Finding>& out);
+// pEditList.ini of a small class.
+void checkEditLinks(const QString& path, QList<Finding>& out);
+// The page files of a small class folder, read at pageLevel (pairDataLevel): damaged pages, page files
+// that no index row names, and index rows whose page file is missing. Returns the page files read.
+int checkPages(const QString& smallClassDir, QChar pageLevel, QList<Finding>& out);
 
 } // namespace data_check

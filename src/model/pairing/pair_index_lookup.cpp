@@ -1,27 +1,18 @@
 #include "model/pairing/pair_index_lookup.h"
 #include "model/core/data_root.h"
 
-#include "model/core/file_utils.h"
-#include "model/core/line_codec.h"
-#include "model/core/text_file.h"
+#include "model/pairing/pair_index.h"
 
 namespace pair_index {
 
 namespace {
 
-// Without xColumList.ini the index has its six default columns: No, name, pair code, two dates, fNo.
-constexpr int kDefaultColumns = 6;
 constexpr int kDefaultPairColumn = 2;
-
-QString restoreHint()
-{
-    return QStringLiteral("\r今すぐ「ファイル．．．システム復元」を行って下さい。");
-}
 
 // Positions of the index columns of some kinds, from xColumList.ini (-1 when a kind is absent).
 struct IndexColumns
 {
-    int count = kDefaultColumns;
+    int count = 0;
     QList<int> positions;
     QString error;
 };
@@ -29,22 +20,17 @@ struct IndexColumns
 IndexColumns findIndexColumns(const QString& smallClassDir, const QStringList& kinds, const QList<int>& defaults)
 {
     IndexColumns result;
+    const pairing::IndexColumnsRead read =
+        pairing::readIndexColumns(DataRoot::join(smallClassDir, data_files::pairIndexColumns()));
+    result.error = read.error;
+    result.count = int(read.columns.size());
     result.positions = defaults;
-    const QString columnsPath = DataRoot::join(smallClassDir, data_files::pairIndexColumns());
-    if (!file_utils::exists(columnsPath))
+    if (!read.found)
         return result;
-    const text_file::ReadResult list = text_file::readLines(columnsPath);
-    if (!list.ok) {
-        result.error =
-            QStringLiteral("カラムデータの「") + columnsPath + QStringLiteral("」読込に失敗しました。") + restoreHint();
-        return result;
-    }
-    // A version line, then width, kind and title of each column.
-    result.count = int(list.lines.size() - 1) / 3;
     for (int k = 0; k < kinds.size(); ++k) {
         result.positions[k] = -1;
         for (int c = 0; c < result.count; ++c)
-            if (list.lines[1 + 3 * c + 1] == kinds[k]) {
+            if (read.columns[c].kind == kinds[k]) {
                 result.positions[k] = c;
                 break;
             }
@@ -55,18 +41,11 @@ IndexColumns findIndexColumns(const QString& smallClassDir, const QStringList& k
 // The lines of Pair.idx after its title line, split into cells; an empty list when there is no index.
 QList<QStringList> readIndexRows(const QString& smallClassDir, QString& error)
 {
-    QList<QStringList> rows;
-    const QString indexPath = DataRoot::join(smallClassDir, data_files::pairIndex());
-    if (!file_utils::exists(indexPath))
-        return rows;
-    const text_file::ReadResult index = text_file::readLines(indexPath);
-    if (!index.ok) {
-        error = QStringLiteral("ペアリング記録の「") + indexPath + QStringLiteral("」読込に失敗しました。") + restoreHint();
-        return rows;
-    }
-    for (qsizetype i = 1; i < index.lines.size(); ++i)
-        rows.append(line_codec::splitCells(index.lines[i]));
-    return rows;
+    pairing::IndexRowsRead read = pairing::readIndexRows(DataRoot::join(smallClassDir, data_files::pairIndex()));
+    error = read.error;
+    if (!read.rows.isEmpty())
+        read.rows.removeFirst();
+    return read.rows;
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 #include <QSet>
 #include <QString>
 
-// Read-only look-ups in the pairing index of a small class (Pair.idx, with its columns in xColumList.ini).
+// Read-only look-ups in the pairing index of a small class (Pair.idx, with its columns in xColumList.ini),
+// for code that needs a few columns without the whole index (pair_index.h reads both files).
 namespace pair_index {
 
 struct PairCodes

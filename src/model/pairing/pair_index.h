@@ -1,0 +1,127 @@
+#pragma once
+
+#include "model/grid/cell_table.h"
+#include "model/pairing/pair_page.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The pairing index of a small class: Pair.idx (one row per page, row 0 the titles, column 0 the row
+// number) with its columns in xColumList.ini (width, kind and title of each column). The index is the
+// directory of the pages: it is read once into a PairIndex and kept; pages are read only when needed.
+namespace pairing {
+
+struct IndexColumn
+{
+    int width = 64;
+    QString kind; // "wnum", "whin", "wcod", "wyms", "wyme", "wfno", or a user column's
+    QString title;
+
+    bool operator==(const IndexColumn&) const = default;
+};
+
+// The six columns of an index without xColumList.ini: No, pair name, pair code, formation date,
+// dissolution date, fNo.
+QList<IndexColumn> defaultIndexColumns();
+
+// The messages of the index files; path is the file concerned.
+QString indexReadFailedMessage(const QString& path);
+QString indexColumnsReadFailedMessage(const QString& path);
+QString indexWriteFailedMessage();
+QString columnsWriteFailedMessage(); // xColumList.ini and pColumList.ini
+
+struct IndexColumnsRead
+{
+    QList<IndexColumn> columns; // the defaults when the file is missing or damaged
+    bool found = false;
+    QString error; // the file is there but cannot be read (or a width is not a number)
+};
+// xColumList.ini: a version line (ignored), then width, kind and title per column; a cut-off last
+// column is left out.
+IndexColumnsRead readIndexColumns(const QString& path);
+QStringList indexColumnLines(const QList<IndexColumn>& columns);
+// Returns the message to show, empty on success.
+QString writeIndexColumns(const QString& path, const QList<IndexColumn>& columns);
+
+struct IndexRowsRead
+{
+    QList<QStringList> rows; // every line split into cells, row 0 first; none when the file is missing
+    bool found = false;
+    QString error;
+};
+// The lines of Pair.idx as they stand (the shared parser of the index and its look-ups).
+IndexRowsRead readIndexRows(const QString& path);
+
+// The result of MakeNewCode: the new page number, or the refusal.
+struct NewPageNumber
+{
+    int page = 0;  // 0 when refused
+    QString error; // "ペアコード n が重複しました。..."
+};
+
+// The index table in memory. Its CellTable is what the index window shows; the other windows ask it
+// for pages by position or by pair code.
+class PairIndex
+{
+public:
+    PairIndex() = default;
+    PairIndex(const PairIndex&) = delete;
+    PairIndex& operator=(const PairIndex&) = delete;
+
+    CellTable table;            // row 0 the titles, column 0 the row numbers
+    QList<IndexColumn> columns; // one per table column
+    // Set when Pair.idx or xColumList.ini is there but could not be read: the index is then empty and
+    // is never written over the file.
+    QString readError;
+
+    // Column of a kind, -1 when the index has none.
+    int column(const QString& kind) const;
+    QString pairCode(int row) const { return table.cell(row, column(QStringLiteral("wcod"))); }
+    QString dissolved(int row) const { return table.cell(row, column(QStringLiteral("wyme"))); }
+    // The first row with that pair code, -1 when none has it.
+    int rowOfPairCode(const QString& pairCode) const;
+    // Pair code to row for many look-ups (built once per command).
+    QHash<QString, int> rowsByPairCode() const;
+
+    // Empty index: the title row and one free row.
+    void clear(const QList<IndexColumn>& cols = defaultIndexColumns());
+    // Replaces the table by rows read from Pair.idx: the table takes the widest line's cells (columns
+    // beyond the column list get untitled columns), the wfno cells are emptied.
+    void setRows(const QList<QStringList>& rows, const QList<IndexColumn>& cols);
+    // The lines of Pair.idx.
+    QStringList lines() const;
+
+    // getIndexMax: the last used row (the bottom-most row with a pair code), 0 for none.
+    int getIndexMax() const;
+    // getPairCodeMax: the highest page number (page numbers of at most 5 digits).
+    int getPairCodeMax() const;
+    // getUsePairCount: rows with a pair code and no dissolution date.
+    int getUsePairCount() const;
+    // MakeNewCode: the page number of a new page among the pair codes holding midCode.
+    // fromIndexWindow picks the wording of the duplicate message.
+    NewPageNumber MakeNewCode(const QString& midCode, bool fromIndexWindow) const;
+    // Keeps exactly one free row after the last used row.
+    void keepOneFreeRow();
+
+    // Writes the row of a page (done whenever the page is saved): the row at position, or in
+    // pageSelectMode '1' the row holding the page's pair code when there is one. resultTitles are the
+    // titles of the results-table columns (column 0 included) as pColumList.ini gives them.
+    // Returns the row written.
+    int writePageRow(const PairPage& page, int position, bool byPairCode, const QStringList& resultTitles);
+};
+
+struct IndexLoad
+{
+    bool found = false; // Pair.idx exists
+    QString error;      // the message of the first file that could not be read; the index is then empty
+};
+
+// Reads xColumList.ini and Pair.idx of the small class folder into index.
+IndexLoad loadPairIndex(const QString& columnsPath, const QString& indexPath, PairIndex& index);
+// Writes Pair.idx (the folder is created when missing). Returns the message, empty on success; an index
+// that could not be read is not written (its read error is returned).
+QString savePairIndex(const QString& indexPath, const PairIndex& index);
+
+} // namespace pairing
