@@ -14,6 +14,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QMenu;
 class TExtGrid;
@@ -384,6 +385,12 @@ public:
     QAction* ClassInput = nullptr;
     QAction* MasterIndex = nullptr;
     void createClassCommands();
+    // "繁殖分類（中分類）の登録" and "繁殖種類（小分類）の登録": the master is saved first, the classes are
+    // read again afterwards.
+    void ClassInputClick();
+    void MasterIndexClick();
+    // Runs a registration window instead of its exec() (tests drive it through its slots).
+    std::function<void(QDialog& window)> runRegistration;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -404,6 +411,9 @@ private:
     void fillClassBoxes();
     void clearToEmptyTable(bool defaultColumns);
     void rememberClassBoxes();
+    // Saves the master and the settings before a registration changes the class under them; false when
+    // the master could not be saved (said).
+    bool saveBeforeRegistration();
     void loadOpenSmallClass();
     int m_bigBoxIndex = -1; // selections before a change, to put a box back
     int m_midBoxIndex = -1;
