@@ -63,7 +63,6 @@ TBrdClassForm::TBrdClassForm(OpenClass& openClass, int tag, QWidget* parent)
     ExitBtn = makeButton(QStringLiteral("終了"), "ExitBtn");
     CancelBtn = makeButton(QStringLiteral("キャンセル"), "CancelBtn");
     ChangeEndBtn->setEnabled(false);
-    RegistBtn->setEnabled(false);
     layOut(top, {RegistBtn, DeleteBtn, ChangeStartBtn, ChangeEndBtn, CodeBtn, ExitBtn, CancelBtn}, nullptr);
     makeHelpItem(QStringLiteral("中分類ヘルプ"), 10065);
 
@@ -99,6 +98,11 @@ void TBrdClassForm::loadList()
     setWindowTitle(reg.caption());
     if (!reg.loadError.isEmpty())
         info(reg.loadError);
+    // Pending lines (a name and a code, not yet registered) wait for "登録".
+    bool pending = false;
+    for (int r = 1; r < reg.table.rows(); ++r)
+        pending = pending || (!reg.name(r).isEmpty() && !reg.table.cell(r, 2).isEmpty() && !reg.isRegistered(r));
+    RegistBtn->setEnabled(pending);
     showCount();
 }
 

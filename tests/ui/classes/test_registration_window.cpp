@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace test_support;
@@ -50,6 +51,7 @@ private slots:
             QCOMPARE(w.ClassComboBox->currentText(), QStringLiteral("鳥類"));
             QVERIFY(!w.ClassComboBox->isEnabled());
             QCOMPARE(w.countEdit->text(), QStringLiteral("2"));
+            QVERIFY(w.RegistBtn->isEnabled()); // the pending line waits for it
             QVERIFY(w.windowTitle().startsWith(QStringLiteral("繁殖分類（中分類）の登録(")));
 
             // The open mid class cannot be deleted.
@@ -179,16 +181,22 @@ private slots:
     void refusals_data()
     {
         QTest::addColumn<int>("big");
+        QTest::addColumn<bool>("hidden");
         QTest::addColumn<bool>("small");
         QTest::addColumn<QString>("message");
         QTest::newRow("no mid class")
-            << 1 << true
+            << 1 << false << true
             << QStringLiteral("中分類が未登録です。先に［登録．．．繁殖分類（中分類）の登録］を行って下さい。");
+        QTest::newRow("hidden rows, mid")
+            << 6 << true << false << QStringLiteral("「特定行を表示しない」では利用できません。");
+        QTest::newRow("hidden rows, small")
+            << 6 << true << true << QStringLiteral("「特定行を表示しない」では利用できません。");
     }
 
     void refusals()
     {
         QFETCH(int, big);
+        QFETCH(bool, hidden);
         QFETCH(bool, small);
         QFETCH(QString, message);
         FinchRoot fx;
@@ -196,14 +204,56 @@ private slots:
         TForm1 form(fx.paths);
         form.show();
         QTRY_VERIFY(!form.mStart);
-        form.ClassComboBox->setCurrentIndex(big);
-        emit form.ClassComboBox->activated(big);
+        if (big != form.ClassComboBox->currentIndex()) {
+            form.ClassComboBox->setCurrentIndex(big);
+            emit form.ClassComboBox->activated(big);
+        }
+        if (hidden)
+            form.hideSpecificRows(true);
         bool ran = false;
         form.runRegistration = [&](QDialog&) { ran = true; };
         small ? form.MasterIndexClick() : form.ClassInputClick();
         QVERIFY(!ran);
         QCOMPARE(messages.texts().last(), message);
+        if (hidden)
+            form.hideSpecificRows(false);
         QVERIFY(form.close());
+    }
+
+    // The first-run setup registers the open class's names without showing anything.
+    void automaticMode()
+    {
+        QTemporaryDir dir;
+        msg::ScriptedMessageHandler messages;
+        OpenClass open{DataRoot(dir.path())};
+        open.pet.bigClassName = QStringLiteral("鳥類");
+        open.pet.midClassName = QStringLiteral("フィンチ");
+        {
+            TBrdClassForm mid(open, 1);
+            mid.runAutomatic();
+            QCOMPARE(mid.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(text_file::readLines(dir.filePath(QStringLiteral("PetKind/Bird.Text"))).lines,
+                 QStringList{QStringLiteral("1,フィンチ,BB,済,")});
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("鳥類/フィンチ"))).isDir());
+        QVERIFY(messages.texts().isEmpty());
+
+        class_registration::SmallClassRegistration::Context ctx;
+        ctx.root = DataRoot(dir.path());
+        ctx.bigName = QStringLiteral("鳥類");
+        ctx.midName = QStringLiteral("フィンチ");
+        ctx.midCode = QStringLiteral("BB");
+        ctx.rememberedSmall = QStringLiteral("十姉妹");
+        ctx.oldNames = {QStringLiteral("無題")};
+        ctx.today = QDate(2024, 5, 6);
+        TminClassForm small(open, ctx, 1);
+        small.show();
+        QTRY_VERIFY(!small.isVisible());
+        QCOMPARE(small.result(), int(QDialog::Accepted));
+        QCOMPARE(small.boxNames, QStringList{QStringLiteral("無題")});
+        QCOMPARE(text_file::readLines(dir.filePath(QStringLiteral("鳥類/フィンチ/フィンチ.idx"))).lines.value(1),
+                 QStringLiteral("1,無題,BB1,2024.05.06,済,1,"));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("鳥類/フィンチ/無題.csv"))));
     }
 };
 
