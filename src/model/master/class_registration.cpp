@@ -289,6 +289,7 @@ void MidClassRegistration::load()
             loadError =
                 QStringLiteral("中分類ファイル（") + path + QStringLiteral("）が読み込めません。\r") + read.error;
     } else {
+        kindFileWasMissing = true;
         QDir().mkpath(QFileInfo(path).absolutePath());
         text_file::writeLines(path, {});
     }
@@ -481,7 +482,7 @@ MidClassRegistration::Result MidClassRegistration::deleteRow(int row, const QStr
 
 QString MidClassRegistration::removeStrayFolders(const QString& openMid)
 {
-    if (!loadError.isEmpty())
+    if (!loadError.isEmpty() || kindFileWasMissing)
         return {};
     const QString bigFolder = file_utils::resolvePath(root.bigFolder(bigName));
     const QStringList folders = QDir(bigFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);

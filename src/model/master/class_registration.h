@@ -73,6 +73,7 @@ public:
     QStringList registeredNames; // as last loaded or registered
     bool autoCoded = false;      // a code was given by assignCode since the last registration
     QString loadError;           // the kind file is there but cannot be read: nothing is written or removed
+    bool kindFileWasMissing = false; // folders found then may hold classes of a lost list: none is removed
 
     QString kindFilePath() const;
     QString caption() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/master/class_registration.h"
 #include "model/master/class_tree.h"
 #include "model/master/open_class.h"
 #include "model/master/master_file.h"
@@ -389,6 +390,8 @@ public:
     // read again afterwards.
     void ClassInputClick();
     void MasterIndexClick();
+    // What the small-class registration window is given of the open class (the first-run setup uses it too).
+    class_registration::SmallClassRegistration::Context smallRegistrationContext() const;
     // Runs a registration window instead of its exec() (tests drive it through its slots).
     std::function<void(QDialog& window)> runRegistration;
 

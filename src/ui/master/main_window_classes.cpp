@@ -404,6 +404,24 @@ void TForm1::ClassInputClick()
     rememberClassBoxes();
 }
 
+class_registration::SmallClassRegistration::Context TForm1::smallRegistrationContext() const
+{
+    class_registration::SmallClassRegistration::Context ctx;
+    ctx.root = root();
+    ctx.bigName = pet.bigClassName;
+    ctx.midName = pet.midClassName;
+    ctx.midCode = midClassCode();
+    ctx.dateMode = min.dateMode;
+    ctx.eraBaseYear = pet.eraBaseYear;
+    ctx.rememberedSmall = sub.smallClassName;
+    ctx.openSmall = m_class.isOpen ? sub.smallClassName : QString();
+    for (int i = 0; i < TitleComboBox->count(); ++i)
+        ctx.oldNames.append(TitleComboBox->itemText(i));
+    ctx.oldIndex = TitleComboBox->currentIndex();
+    ctx.storedIndex = sub.smallClassIndex;
+    return ctx;
+}
+
 void TForm1::MasterIndexClick()
 {
     if (kindData.midClassList.isEmpty()) {
@@ -419,19 +437,7 @@ void TForm1::MasterIndexClick()
     }
     if (!saveBeforeRegistration())
         return;
-    class_registration::SmallClassRegistration::Context ctx;
-    ctx.root = root();
-    ctx.bigName = pet.bigClassName;
-    ctx.midName = pet.midClassName;
-    ctx.midCode = midClassCode();
-    ctx.dateMode = min.dateMode;
-    ctx.eraBaseYear = pet.eraBaseYear;
-    ctx.rememberedSmall = sub.smallClassName;
-    ctx.openSmall = m_class.isOpen ? sub.smallClassName : QString();
-    for (int i = 0; i < TitleComboBox->count(); ++i)
-        ctx.oldNames.append(TitleComboBox->itemText(i));
-    ctx.oldIndex = TitleComboBox->currentIndex();
-    ctx.storedIndex = sub.smallClassIndex;
+    const auto ctx = smallRegistrationContext();
     int chosen = -1;
     {
         TminClassForm form(m_class, ctx, 0, this);

@@ -172,6 +172,18 @@ private slots:
             QVERIFY(root.isDir(QStringLiteral("鳥類/") + QString::fromUtf8(name)));
     }
 
+    // Without its kind file a big class's folders are not known to be strays: they stay.
+    void missingKindFileKeepsFolders()
+    {
+        Root root;
+        QVERIFY(QFile::remove(root.at(QStringLiteral("PetKind/Bird.Text"))));
+        MidClassRegistration reg(DataRoot(root.path), QStringLiteral("鳥類"));
+        reg.load();
+        QCOMPARE(reg.name(1), QStringLiteral("未登録"));
+        QCOMPARE(reg.removeStrayFolders(QString()), QString());
+        QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+    }
+
     void midClassChecks_data()
     {
         QTest::addColumn<QString>("big");
