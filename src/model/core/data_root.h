@@ -26,6 +26,8 @@ inline QString pairIndexColumns() { return QStringLiteral("xColumList.ini"); }
 inline QString pairEditLinks() { return QStringLiteral("pEditList.ini"); }
 inline QString classIndex(const QString& mid) { return mid + QStringLiteral(".idx"); }
 inline QString master(const QString& small) { return small + QStringLiteral(".csv"); }
+inline QString masterBackup(const QString& small) { return small + QStringLiteral(".old"); }
+inline QString reservation(const QString& small) { return small + QStringLiteral("予約.csv"); }
 inline QString page(const QString& pairCode) { return pairCode + QStringLiteral(".Txt"); }
 } // namespace data_files
 
@@ -39,6 +41,7 @@ inline QString page(const QString& pairCode) { return pairCode + QStringLiteral(
 //   <root>/<big>/<mid>/MemoryBox/<kind>.ini remembered values of a column (<kind>.par: of a results-table
 //                                           column; ComboBox1.ini, ComboBox2.ini: cage kinds and sizes)
 //   <root>/<big>/<mid>/<small>.csv          the master of a small class
+//   <root>/<big>/<mid>/<small>.old          its backup; <small>予約.csv its reservations
 //   <root>/<big>/<mid>/<small>/             the small class's folder: minCom.ini, columList.ini, the
 //                                           pairing pages <pair code>.Txt, Pair.idx, xColumList.ini,
 //                                           pEditList.ini
@@ -107,6 +110,11 @@ public:
 
     // Files of a small class.
     QString masterFile(const ClassNames& c) const { return inMid(c.big, c.mid, data_files::master(c.small)); }
+    QString masterBackup(const ClassNames& c) const { return inMid(c.big, c.mid, data_files::masterBackup(c.small)); }
+    QString reservationFile(const ClassNames& c) const
+    {
+        return inMid(c.big, c.mid, data_files::reservation(c.small));
+    }
     QString minCom(const ClassNames& c) const { return inSmall(c, data_files::minCom()); }
     QString smallColumnFile(const ClassNames& c) const { return inSmall(c, data_files::columnFile()); }
     // The pairing pages and their files lie in the small class's folder.

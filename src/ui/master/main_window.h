@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/master/class_registration.h"
 #include "model/master/class_tree.h"
 #include "model/lineage/inbreeding.h"
 #include "model/master/open_class.h"
@@ -15,6 +16,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QMenu;
 class TExtGrid;
@@ -385,6 +387,14 @@ public:
     QAction* ClassInput = nullptr;
     QAction* MasterIndex = nullptr;
     void createClassCommands();
+    // "繁殖分類（中分類）の登録" and "繁殖種類（小分類）の登録": the master is saved first, the classes are
+    // read again afterwards.
+    void ClassInputClick();
+    void MasterIndexClick();
+    // What the small-class registration window is given of the open class (the first-run setup uses it too).
+    class_registration::SmallClassRegistration::Context smallRegistrationContext() const;
+    // Runs a registration window instead of its exec() (tests drive it through its slots).
+    std::function<void(QDialog& window)> runRegistration;
 
     // --- lineage figures and the inbreeding check (main_window_lineage.cpp) ---
 
@@ -426,6 +436,9 @@ private:
     void fillClassBoxes();
     void clearToEmptyTable(bool defaultColumns);
     void rememberClassBoxes();
+    // Saves the master and the settings before a registration changes the class under them; false when
+    // the master could not be saved (said).
+    bool saveBeforeRegistration();
     void loadOpenSmallClass();
     int m_bigBoxIndex = -1; // selections before a change, to put a box back
     int m_midBoxIndex = -1;

@@ -8,6 +8,9 @@
 #include "model/master/master_editing.h"
 #include "model/core/message.h"
 #include "model/master/view_options.h"
+#include "model/core/settings_files.h"
+#include "ui/classes/brd_class_form.h"
+#include "ui/classes/min_class_form.h"
 #include "ui/widgets/ext_grid.h"
 
 #include <QComboBox>
@@ -65,6 +68,10 @@ void TForm1::createClassCommands()
         msg::showMessage(QStringLiteral("ペアリング予約は「ペアリング記録．．．登録」に移転しました。"), msg::Information,
                          msg::Ok, msg::DefOk);
     });
+    ClassInput->setEnabled(true);
+    MasterIndex->setEnabled(true);
+    connect(ClassInput, &QAction::triggered, this, &TForm1::ClassInputClick);
+    connect(MasterIndex, &QAction::triggered, this, &TForm1::MasterIndexClick);
     QMenu* settings = new QMenu(QStringLiteral("設定(&O)"), this);
     settings->addAction(make(pInit, "pInit", QStringLiteral("オプション")));
     settings->addAction(make(ColumInit, "ColumInit", QStringLiteral("列の設定")));
@@ -337,4 +344,124 @@ void TForm1::ReturnInitClick()
     // The close keeps the reset settings: only the open small class and the window place go back in.
     sub.smallClassName = smallName;
     close();
+}
+
+bool TForm1::saveBeforeRegistration()
+{
+    if (gridModified())
+        save1On = qMax(save1On, 1);
+    if (save1On > 0 && (m_class.masterUnreadable || m_class.columnsUnreadable)) {
+        m_lastSaveError = m_class.columnsUnreadable ? m_class.columnReadError : QString();
+        showMasterSaveFailure();
+        return false;
+    }
+    if (save1On > 0) {
+        if (validateMaster(false))
+            return false;
+        if (SavePetMaster(true) != 0) {
+            if (m_lastSaveFailed)
+                showMasterSaveFailure();
+            return false;
+        }
+    }
+    // The settings go to disk too: the classes are read from there again afterwards.
+    const QString root = this->root().path();
+    if (m_class.isOpen && ExtGrid1->row() > 0) {
+        min.currentRow = ExtGrid1->row();
+        min.topRow = ExtGrid1->topRow();
+    }
+    QStringList messages;
+    if (m_class.isOpen)
+        messages = writeMinCom(root, pet, sub, min);
+    if (!kindData.midClassList.isEmpty())
+        messages += writeSubCom(root, pet, sub);
+    showInfoMessages(messages);
+    save1On = 0;
+    clearGridModified();
+    return true;
+}
+
+void TForm1::ClassInputClick()
+{
+    if (specificRowsHidden()) {
+        msg::showMessage(QStringLiteral("「特定行を表示しない」では利用できません。"), msg::Information, msg::Ok,
+                         msg::DefOk);
+        return;
+    }
+    if (!saveBeforeRegistration())
+        return;
+    {
+        TBrdClassForm form(m_class, 0, this);
+        form.setFont(font());
+        form.openHelp = [this](int context) { openHelpContext(context); };
+        if (runRegistration)
+            runRegistration(form);
+        else
+            form.exec();
+    }
+    // The kind file as registered; the open class again, or the first one when it left the list.
+    fillClassBoxes();
+    reopenClass(ClassBox::Big);
+    rememberClassBoxes();
+}
+
+class_registration::SmallClassRegistration::Context TForm1::smallRegistrationContext() const
+{
+    class_registration::SmallClassRegistration::Context ctx;
+    ctx.root = root();
+    ctx.bigName = pet.bigClassName;
+    ctx.midName = pet.midClassName;
+    ctx.midCode = midClassCode();
+    ctx.dateMode = min.dateMode;
+    ctx.eraBaseYear = pet.eraBaseYear;
+    ctx.rememberedSmall = sub.smallClassName;
+    ctx.openSmall = m_class.isOpen ? sub.smallClassName : QString();
+    for (int i = 0; i < TitleComboBox->count(); ++i)
+        ctx.oldNames.append(TitleComboBox->itemText(i));
+    ctx.oldIndex = TitleComboBox->currentIndex();
+    ctx.storedIndex = sub.smallClassIndex;
+    return ctx;
+}
+
+void TForm1::MasterIndexClick()
+{
+    if (kindData.midClassList.isEmpty()) {
+        msg::showMessage(
+            QStringLiteral("中分類が未登録です。先に［登録．．．繁殖分類（中分類）の登録］を行って下さい。"),
+            msg::Information, msg::Ok, msg::DefOk);
+        return;
+    }
+    if (specificRowsHidden()) {
+        msg::showMessage(QStringLiteral("「特定行を表示しない」では利用できません。"), msg::Information, msg::Ok,
+                         msg::DefOk);
+        return;
+    }
+    if (!saveBeforeRegistration())
+        return;
+    const auto ctx = smallRegistrationContext();
+    int chosen = -1;
+    {
+        TminClassForm form(m_class, ctx, 0, this);
+        form.setFont(font());
+        form.openHelp = [this](int context) { openHelpContext(context); };
+        if (runRegistration)
+            runRegistration(form);
+        else
+            form.exec();
+        chosen = form.boxIndex;
+    }
+    // The small class the box shows after the registration is opened.
+    const ClassIndex index = readClassIndex(m_class.classIndexPath(), 0);
+    if (!index.error.isEmpty())
+        msg::showMessage(index.error, msg::Information, msg::Ok, msg::DefOk);
+    if (chosen < 0 || chosen >= index.names.size())
+        chosen = qMax(0, int(index.names.indexOf(sub.smallClassName)));
+    {
+        const QSignalBlocker block(TitleComboBox);
+        TitleComboBox->clear();
+        TitleComboBox->addItems(index.names);
+        TitleComboBox->setCurrentIndex(chosen);
+    }
+    reopenClass(ClassBox::Small);
+    rememberClassBoxes();
 }

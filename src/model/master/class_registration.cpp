@@ -1,0 +1,850 @@
+#include "model/master/class_registration.h"
+
+#include "model/core/dates.h"
+#include "model/core/file_utils.h"
+#include "model/core/line_codec.h"
+#include "model/core/safe_write.h"
+#include "model/core/text_file.h"
+#include "model/master/class_tree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace class_registration {
+namespace {
+
+const QString kDone = QStringLiteral("済");
+
+QString number(int n)
+{
+    return QString::number(n);
+}
+
+bool present(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Rows filled from the lines of a list file (row 0 the first line), at least minRows of them.
+void fillFromLines(CellTable& table, const QStringList& lines, int firstRow, int minRows)
+{
+    table.setRowCount(qMax(minRows, int(lines.size()) + firstRow + 1));
+    for (int r = 0; r < table.rows(); ++r)
+        for (int c = r == 0 ? 0 : 1; c < table.columns(); ++c)
+            if (r >= firstRow)
+                table.setCell(r, c, QString());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList cells = line_codec::splitCells(lines[i]);
+        for (int c = 0; c < table.columns(); ++c)
+            table.setCell(i + firstRow, c, c < cells.size() ? cells[c] : QString());
+    }
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    // Folders may come from Windows, where letter case does not tell two names apart.
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool containsName(const QStringList& names, const QString& name)
+{
+    return std::any_of(names.begin(), names.end(), [&](const QString& n) { return sameName(n, name); });
+}
+
+// Removes a folder tree, through the test seam.
+QString removeTree(const QString& path)
+{
+    if (!QFileInfo(file_utils::resolvePath(path)).isDir())
+        return {};
+    if (safe_write::stepFault() != 0)
+        return QStringLiteral("ホルダ及びファイル削除に失敗しました。");
+    return file_utils::deleteFolderTree(path);
+}
+
+QString removeFile(const QString& path)
+{
+    const QString p = file_utils::resolvePath(path);
+    if (!present(p))
+        return {};
+    if (safe_write::stepFault() != 0 || !QFile::remove(p))
+        return p + QStringLiteral("の削除に失敗しました。");
+    return {};
+}
+
+// A rename done, to be put back when a later step fails.
+struct Moves
+{
+    QList<std::pair<QString, QString>> done;
+
+    bool move(const QString& from, const QString& to)
+    {
+        if (!renamePath(from, to))
+            return false;
+        done.append({from, to});
+        return true;
+    }
+    void undo()
+    {
+        for (auto it = done.crbegin(); it != done.crend(); ++it)
+            ::rename(QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData());
+        done.clear();
+    }
+};
+
+// masterPath and other stored paths name the folder of a class: the old name becomes the new one.
+void replaceFolderName(QString& path, const QString& oldName, const QString& newName)
+{
+    for (const QChar sep : {QChar(u'/'), QChar(u'\\')}) {
+        const QString from = sep + oldName + sep;
+        const int at = int(path.lastIndexOf(from));
+        if (at >= 0) {
+            path.replace(at, from.size(), sep + newName + sep);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+// --- table editing ---------------------------------------------------------------------------------
+
+void TableEditing::remember()
+{
+    m_undo = m_table.allRows();
+}
+
+void TableEditing::undo()
+{
+    if (m_undo.isEmpty())
+        return;
+    const int cols = m_table.columns();
+    m_table.reset(m_undo, cols);
+    m_undo.clear();
+}
+
+void TableEditing::renumber()
+{
+    m_table.writeRowNumbers(0, m_table.rows() - 1);
+}
+
+bool TableEditing::insertRow(int row)
+{
+    if (m_table.rows() >= m_maxRows)
+        return false;
+    remember();
+    m_table.insertRowsAt(qBound(1, row, m_table.rows()), 1);
+    renumber();
+    return true;
+}
+
+void TableEditing::deleteRow(int row)
+{
+    if (row < 1 || row >= m_table.rows())
+        return;
+    remember();
+    m_table.removeRowsAt(row, 1);
+    if (m_table.rows() < 2)
+        m_table.setRowCount(2);
+    renumber();
+}
+
+void TableEditing::moveRow(int from, int to)
+{
+    if (from < 1 || to < 1 || from >= m_table.rows() || to >= m_table.rows() || from == to)
+        return;
+    remember();
+    const QStringList cells = m_table.row(from);
+    m_table.removeRowsAt(from, 1);
+    m_table.insertRowsAt(to, 1);
+    m_table.setRow(to, cells);
+    renumber();
+}
+
+QString TableEditing::copyText(int left, int top, int right, int bottom) const
+{
+    QString text;
+    for (int r = top; r <= bottom; ++r) {
+        QStringList cells;
+        for (int c = left; c <= right; ++c)
+            cells.append(m_table.cell(r, c));
+        text += cells.join(u'\t') + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void TableEditing::cut(int left, int top, int right, int bottom, bool wholeRows)
+{
+    top = qMax(1, top);
+    if (bottom < top)
+        return;
+    remember();
+    if (wholeRows) {
+        m_table.removeRowsAt(top, qMin(bottom, m_table.rows() - 1) - top + 1);
+        if (m_table.rows() < 2)
+            m_table.setRowCount(2);
+        renumber();
+        return;
+    }
+    for (int r = top; r <= bottom; ++r)
+        for (int c = qMax(1, left); c <= right; ++c)
+            m_table.setCell(r, c, QString());
+}
+
+void TableEditing::paste(int col, int row, const QString& text, bool wholeRows)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty() || row < 1)
+        return;
+    remember();
+    if (wholeRows) {
+        const int room = m_maxRows - m_table.rows();
+        lines = lines.mid(0, qMax(0, room));
+        m_table.insertRowsAt(qMin(row, m_table.rows()), int(lines.size()));
+        col = 0;
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const int r = row + i;
+        if (r >= m_maxRows)
+            break;
+        if (r >= m_table.rows())
+            m_table.setRowCount(r + 1);
+        const QStringList cells = lines[i].split(u'\t');
+        for (int c = 0; c < cells.size() && col + c < m_table.columns(); ++c)
+            m_table.setCell(r, col + c, cells[c]);
+    }
+    renumber();
+}
+
+bool renamePath(const QString& from, const QString& to, QString* error)
+{
+    auto fail = [&](int err) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(err));
+        return false;
+    };
+    if (present(to) && QFileInfo(from).canonicalFilePath() != QFileInfo(to).canonicalFilePath())
+        return fail(EEXIST);
+    if (const int err = safe_write::stepFault())
+        return fail(err);
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return fail(errno);
+    return true;
+}
+
+// --- mid classes -----------------------------------------------------------------------------------
+
+MidClassRegistration::MidClassRegistration(const DataRoot& dataRoot, const QString& big) : root(dataRoot), bigName(big)
+{
+    const int i = qMax(0, bigClassIndexOf(big));
+    codeLetter = bigClasses()[size_t(i)].codeLetter;
+    table.reset(
+        {{QStringLiteral(" No"), QStringLiteral("           分類名"), QStringLiteral("ｺｰﾄﾞ"), QStringLiteral("登録")}},
+        4);
+    table.setRowCount(kMidDesignedRows);
+    table.renumber();
+}
+
+QString MidClassRegistration::kindFilePath() const
+{
+    const int i = qMax(0, bigClassIndexOf(bigName));
+    return file_utils::resolvePath(root.kindFile(bigClasses()[size_t(i)].kindFile));
+}
+
+QString MidClassRegistration::caption() const
+{
+    if (!QFileInfo::exists(kindFilePath()))
+        return QStringLiteral("繁殖分類（中分類）の登録");
+    return QStringLiteral("繁殖分類（中分類）の登録(") + QDir::toNativeSeparators(kindFilePath()) + u')';
+}
+
+int MidClassRegistration::registeredCount() const
+{
+    int n = 0;
+    for (int r = 1; r < table.rows(); ++r)
+        n += isRegistered(r) ? 1 : 0;
+    return n;
+}
+
+void MidClassRegistration::load()
+{
+    registeredNames.clear();
+    loadError.clear();
+    const QString path = kindFilePath();
+    QStringList lines;
+    if (present(path)) {
+        const auto read = text_file::readLines(path);
+        if (read.ok)
+            lines = read.lines;
+        else
+            loadError =
+                QStringLiteral("中分類ファイル（") + path + QStringLiteral("）が読み込めません。\r") + read.error;
+    } else {
+        kindFileWasMissing = true;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        text_file::writeLines(path, {});
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    fillFromLines(table, lines, 1, kMidDesignedRows);
+    for (int r = 1; r <= lines.size(); ++r)
+        registeredNames.append(name(r));
+    if (registeredCount() == 0)
+        table.setCell(1, 1, unregisteredMidName());
+    table.renumber();
+    autoCoded = false;
+}
+
+bool MidClassRegistration::assignCode(int row)
+{
+    if (name(row).isEmpty() || !table.cell(row, 2).isEmpty())
+        return false;
+    QStringList used;
+    for (int r = 1; r < table.rows(); ++r)
+        used.append(table.cell(r, 2));
+    for (char16_t c = u'A'; c <= u'Z'; ++c) {
+        const QString code = QString(codeLetter) + QChar(c);
+        if (!used.contains(code)) {
+            table.setCell(row, 2, code);
+            autoCoded = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MidClassRegistration::writeKindFile(const CellTable& t) const
+{
+    QStringList lines;
+    for (int r = 1; r < t.rows(); ++r)
+        if (!t.cell(r, 2).isEmpty())
+            lines.append(line_codec::joinCells(t.row(r)));
+    return bool(text_file::writeLines(kindFilePath(), lines));
+}
+
+MidClassRegistration::Result MidClassRegistration::registerTable(bool withMessages, bool automatic,
+                                                                 const QString& openMid)
+{
+    Result result;
+    auto fail = [&](const QString& message) {
+        result.ok = false;
+        result.message = message;
+        return result;
+    };
+    if (!loadError.isEmpty())
+        return fail(loadError);
+    // The checks, top to bottom.
+    bool gapSeen = false;
+    for (int r = 1; r < table.rows(); ++r) {
+        const QString code = table.cell(r, 2);
+        if (!name(r).isEmpty()) {
+            if (code.isEmpty())
+                return fail(number(r) + QStringLiteral("行目のコードが空白です。"));
+            for (int m = r + 1; m < table.rows(); ++m)
+                if (!name(m).isEmpty() && code.compare(table.cell(m, 2), Qt::CaseInsensitive) == 0)
+                    return fail(number(r) + QStringLiteral("と") + number(m) +
+                                QStringLiteral("行目のコードが重複しております。"));
+        }
+        if (code.isEmpty())
+            gapSeen = true;
+        else if (gapSeen)
+            return fail(number(r - 1) + QStringLiteral("行目の空白行を削除して下さい。登録を中止します。"));
+    }
+    QStringList names;
+    for (int r = 1; r < table.rows(); ++r)
+        if (!name(r).isEmpty())
+            names.append(name(r));
+    // The open mid class holds the master shown in the main window: it leaves the list only by being
+    // closed first.
+    if (!openMid.isEmpty() && containsName(registeredNames, openMid) && !containsName(names, openMid))
+        return fail(QStringLiteral("現在使用中の中分類は取り消しできません。"));
+
+    const QString failed = QStringLiteral("登録に失敗しました。マシンを再起動してからもう一度トライして下さい。");
+    if (!QDir().mkpath(file_utils::resolvePath(root.bigFolder(bigName))))
+        return fail(failed);
+    for (const QString& n : std::as_const(names)) {
+        const QString folder = file_utils::resolvePath(midFolder(n));
+        if (QFileInfo(folder).isDir())
+            continue;
+        if (safe_write::stepFault() != 0 || !QDir().mkpath(folder))
+            return fail(failed);
+        ++result.created;
+    }
+
+    CellTable next;
+    next.reset(table.allRows(), table.columns());
+    for (int r = 1; r < next.rows(); ++r) {
+        if (next.cell(r, 1).isEmpty()) {
+            next.setCell(r, 2, QString());
+            next.setCell(r, 3, QString());
+        } else {
+            next.setCell(r, 3, kDone);
+        }
+    }
+    next.renumber();
+    if (!writeKindFile(next))
+        return fail(QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。"));
+    table.reset(next.allRows(), next.columns());
+
+    // Classes that left the list lose their folders only now that the list no longer names them.
+    QString removeError;
+    for (const QString& old : std::as_const(registeredNames)) {
+        if (old.isEmpty() || containsName(names, old))
+            continue;
+        const QString folder = file_utils::resolvePath(midFolder(old));
+        if (!QFileInfo(folder).isDir())
+            continue;
+        const QString e = removeTree(folder);
+        if (e.isEmpty())
+            ++result.deleted;
+        else if (removeError.isEmpty())
+            removeError = folder + u'\r' + e;
+    }
+    registeredNames = names;
+    if (!removeError.isEmpty()) {
+        result.message = removeError;
+    } else if (withMessages) {
+        if (result.created > 0 && !automatic)
+            result.message = number(result.created) + QStringLiteral("個の中分類を新規登録しました。");
+        else if (result.created == 0 && result.deleted > 0)
+            result.message = QStringLiteral("過去に登録されていた ") + number(result.deleted) +
+                             QStringLiteral("個の中分類が削除されました。");
+        else if (result.created == 0 && result.deleted == 0 && !names.isEmpty() && !autoCoded)
+            result.message = QStringLiteral("登録は完了しています。");
+    }
+    autoCoded = false;
+    return result;
+}
+
+QString MidClassRegistration::rename(int row, const QString& oldName, PetComSettings& pet)
+{
+    const QString newName = name(row);
+    auto putBack = [&] { table.setCell(row, 1, oldName); };
+    if (!loadError.isEmpty()) {
+        putBack();
+        return loadError;
+    }
+    Moves moves;
+    const QString oldFolder = file_utils::resolvePath(midFolder(oldName));
+    const QString oldIndex = file_utils::resolvePath(DataRoot::join(oldFolder, data_files::classIndex(oldName)));
+    if (QFileInfo::exists(oldIndex) &&
+        !moves.move(oldIndex, DataRoot::join(oldFolder, data_files::classIndex(newName)))) {
+        putBack();
+        return oldIndex + QStringLiteral("の変更に失敗しました。");
+    }
+    if (QFileInfo(oldFolder).isDir() && !moves.move(oldFolder, midFolder(newName))) {
+        moves.undo();
+        putBack();
+        return oldFolder + QStringLiteral("の変更に失敗しました。");
+    }
+    if (!writeKindFile(table)) {
+        moves.undo();
+        putBack();
+        return QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
+    }
+    if (sameName(pet.midClassName, oldName) && pet.bigClassName == bigName) {
+        pet.midClassName = newName;
+        pet.classIndexPath = root.classIndex(bigName, newName);
+        replaceFolderName(pet.masterPath, oldName, newName);
+    }
+    load();
+    return {};
+}
+
+QString MidClassRegistration::deleteRefusal(int row, const QString& openMid) const
+{
+    if (!name(row).isEmpty() && name(row) == openMid)
+        return QStringLiteral("現在使用中の中分類は取り消しできません。");
+    return {};
+}
+
+MidClassRegistration::Result MidClassRegistration::deleteRow(int row, const QString& openMid)
+{
+    const QList<QStringList> before = table.allRows();
+    table.removeRowsAt(row, 1);
+    if (table.rows() < kMidDesignedRows)
+        table.setRowCount(kMidDesignedRows);
+    table.renumber();
+    Result r = registerTable(false, false, openMid);
+    if (!r.ok)
+        table.reset(before, 4);
+    return r;
+}
+
+QString MidClassRegistration::removeStrayFolders(const QString& openMid)
+{
+    if (!loadError.isEmpty() || kindFileWasMissing)
+        return {};
+    const QString bigFolder = file_utils::resolvePath(root.bigFolder(bigName));
+    const QStringList folders = QDir(bigFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& f : folders) {
+        if (containsName(registeredNames, f) || sameName(f, openMid))
+            continue;
+        const QString e = removeTree(DataRoot::join(bigFolder, f));
+        if (!e.isEmpty())
+            return e;
+    }
+    return {};
+}
+
+// --- small classes ---------------------------------------------------------------------------------
+
+SmallClassRegistration::SmallClassRegistration(Context context) : ctx(std::move(context))
+{
+    table.reset({{QStringLiteral(" No"), QStringLiteral("        品種名"), QStringLiteral(" 品種ｺｰﾄﾞ"),
+                  QStringLiteral(" 年月日"), QStringLiteral(" 登録"), QStringLiteral(" fNo")}},
+                6);
+    table.setRowCount(kSmallDesignedRows);
+    table.renumber();
+}
+
+QString SmallClassRegistration::indexPath() const
+{
+    return file_utils::resolvePath(ctx.root.classIndex(ctx.bigName, ctx.midName));
+}
+
+QString SmallClassRegistration::caption() const
+{
+    if (!QFileInfo::exists(indexPath()))
+        return QStringLiteral("繁殖種類（小分類）の登録");
+    return QStringLiteral("繁殖分類（小分類）の登録(") + QDir::toNativeSeparators(indexPath()) + u')';
+}
+
+QString SmallClassRegistration::reservationFile(const QString& small) const
+{
+    return ctx.root.reservationFile({ctx.bigName, ctx.midName, small});
+}
+
+int SmallClassRegistration::lastNamedRow() const
+{
+    for (int r = table.rows() - 1; r >= 1; --r)
+        if (!name(r).isEmpty())
+            return r;
+    return 0;
+}
+
+SmallClassRegistration::LoadResult SmallClassRegistration::load()
+{
+    LoadResult result;
+    loadError.clear();
+    changed = false;
+    const QList<QStringList> header{table.row(0)};
+    const QString path = indexPath();
+    if (present(path)) {
+        const auto read = text_file::readLines(path);
+        QStringList lines = read.lines;
+        if (!read.ok) {
+            loadError =
+                QStringLiteral("小分類ファイル（") + path + QStringLiteral("）が読み込めません。\r") + read.error;
+            lines.clear();
+            result.message = loadError;
+        }
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        fillFromLines(table, lines, 0, kSmallDesignedRows);
+        table.setRow(0, header.first());
+        for (int r = 1; r < table.rows(); ++r) {
+            const QString mark = table.cell(r, 4);
+            if (!table.cell(r, 2).isEmpty() && (mark.isEmpty() || mark == QStringLiteral("0")))
+                result.needsSave = read.ok;
+        }
+    } else {
+        fillFromLines(table, {}, 1, kSmallDesignedRows);
+        table.setCell(1, 1,
+                      ctx.oldNames.value(0) == untitledSmallName() || ctx.rememberedSmall.isEmpty()
+                          ? untitledSmallName()
+                          : ctx.rememberedSmall);
+        if (!ctx.midCode.isEmpty()) {
+            table.setCell(1, 2, ctx.midCode + QStringLiteral("1"));
+            table.setCell(1, 3, todayDate());
+            table.setCell(1, 5, QStringLiteral("1"));
+            changed = true;
+        } else {
+            result.message = QStringLiteral("分類コード用データがありません。");
+        }
+    }
+    // Registration dates in the class's date form.
+    if (ctx.dateMode == 1) {
+        for (int r = 1; r < table.rows(); ++r) {
+            const QString date = table.cell(r, 3);
+            if (date.isEmpty())
+                continue;
+            if (dates::leadingYear(date) > 1900) {
+                dates::columnToEra(table, 3);
+                changed = true;
+            }
+            break;
+        }
+    }
+    table.renumber();
+    return result;
+}
+
+QString SmallClassRegistration::todayDate() const
+{
+    if (ctx.dateMode == 1)
+        return QStringLiteral("R") + dates::todayText(true, false, 0, ctx.eraBaseYear, ctx.today);
+    return dates::todayText(false, false, 0, ctx.eraBaseYear, ctx.today);
+}
+
+QString SmallClassRegistration::assignCode(int row)
+{
+    if (name(row).isEmpty() || !table.cell(row, 2).isEmpty())
+        return {};
+    QList<int> numbers;
+    for (int r = 1; r < table.rows(); ++r) {
+        const QString code = table.cell(r, 2);
+        if (ctx.midCode.isEmpty() || !code.contains(ctx.midCode))
+            continue;
+        numbers.append(QString(code).remove(ctx.midCode).toInt());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    int n = 1;
+    for (const int v : std::as_const(numbers)) {
+        if (v <= 0)
+            continue;
+        if (v == n - 1) // a number given twice: the list is damaged
+            return QStringLiteral("コード ") + number(v) +
+                   QStringLiteral(" が異常です。［個体マスター．．．ファイル．．．システム復元］を行って下さい。");
+        if (v == n)
+            ++n;
+        else if (v > n)
+            break;
+    }
+    table.setCell(row, 2, ctx.midCode + number(n));
+    table.setCell(row, 3, todayDate());
+    table.setCell(row, 5, number(n));
+    changed = true;
+    return {};
+}
+
+QString SmallClassRegistration::check() const
+{
+    const QString& mid = ctx.midCode;
+    for (int n = 1; n < table.rows(); ++n) {
+        if (name(n).isEmpty())
+            continue;
+        const QString code = table.cell(n, 2);
+        if (code.isEmpty())
+            return number(n) + QStringLiteral("行目の品種コードが空白です。品種名でEnterして下さい。");
+        if (!code.contains(mid))
+            return number(n) + QStringLiteral("行目の品種コードに") + mid + QStringLiteral("が含まれておりません。");
+        bool ok = false;
+        const int v = QString(code).remove(mid).toInt(&ok);
+        if (!ok || v == 0)
+            return number(n) + QStringLiteral("行目の品種コードの中で") + mid +
+                   QStringLiteral("以外の数字が異常です。");
+        for (int m = n + 1; m < table.rows(); ++m) {
+            if (name(m).isEmpty())
+                continue;
+            if (name(m) == name(n))
+                return number(n) + QStringLiteral("と") + number(m) +
+                       QStringLiteral("行目の品種名が重複しております。");
+            if (table.cell(m, 2).compare(code, Qt::CaseInsensitive) == 0)
+                return number(n) + QStringLiteral("と") + number(m) +
+                       QStringLiteral("行目のコードが重複しております。");
+        }
+    }
+    return {};
+}
+
+SmallClassRegistration::SaveResult SmallClassRegistration::save()
+{
+    SaveResult result;
+    auto fail = [&](const QString& message) {
+        result.ok = false;
+        result.message = message;
+        return result;
+    };
+    if (!loadError.isEmpty())
+        return fail(loadError);
+    if (const QString error = check(); !error.isEmpty())
+        return fail(error);
+    QStringList names;
+    for (int r = 1; r < table.rows(); ++r)
+        if (!name(r).isEmpty())
+            names.append(name(r));
+    // The open small class's master is in the main window: it cannot leave the list under it.
+    if (!ctx.openSmall.isEmpty() && ctx.oldNames.contains(ctx.openSmall) && !names.contains(ctx.openSmall))
+        return fail(QStringLiteral("現在使用中の小分類は削除できません。"));
+
+    const int last = lastNamedRow();
+    const QString midFolder = file_utils::resolvePath(ctx.root.midFolder(ctx.bigName, ctx.midName));
+    if (last == 0) {
+        for (const QString& pattern : {QStringLiteral("*.idx"), QStringLiteral("*.csv")}) {
+            const QString e = file_utils::deleteMatchingFiles(DataRoot::join(midFolder, pattern));
+            if (!e.isEmpty())
+                return fail(e);
+        }
+        result.boxNames = {untitledSmallName()};
+        changed = false;
+        return result;
+    }
+    for (int r = 1; r <= last; ++r) {
+        if (name(r).isEmpty() || table.cell(r, 2).isEmpty())
+            continue;
+        const QString master = file_utils::resolvePath(masterFile(name(r)));
+        if (present(master))
+            continue;
+        QDir().mkpath(midFolder);
+        if (const auto w = text_file::writeLines(master, {}); !w)
+            return fail(master + u'\r' + w.error);
+    }
+    QStringList lines;
+    QList<QStringList> marked = table.allRows();
+    for (int r = 0; r <= last; ++r) {
+        if (r > 0 && !marked[r].value(1).isEmpty())
+            marked[r][4] = kDone;
+        lines.append(line_codec::joinCells(marked[r]));
+    }
+    if (const auto w = text_file::writeLines(indexPath(), lines); !w)
+        return fail(indexPath() + u'\r' + w.error);
+    for (int r = 1; r <= last; ++r)
+        table.setRow(r, marked[r]);
+
+    result.boxNames = names;
+    result.boxIndex = 0;
+    if (ctx.oldIndex >= 0 && ctx.oldIndex < names.size())
+        result.boxIndex = ctx.oldIndex;
+    if (ctx.storedIndex >= 0 && ctx.storedIndex < names.size() - 1)
+        result.boxIndex = ctx.storedIndex;
+    changed = false;
+    return result;
+}
+
+QString SmallClassRegistration::rename(int row, const QString& oldName, PetComSettings& pet, SubComSettings& sub)
+{
+    const QString newName = name(row);
+    auto putBack = [&] { table.setCell(row, 1, oldName); };
+    if (!loadError.isEmpty()) {
+        putBack();
+        return loadError;
+    }
+    // A check that would fail after the files moved is made before.
+    if (const QString error = check(); !error.isEmpty()) {
+        putBack();
+        return error;
+    }
+    Moves moves;
+    const QString oldMaster = file_utils::resolvePath(masterFile(oldName));
+    if (present(oldMaster) && !moves.move(oldMaster, masterFile(newName))) {
+        putBack();
+        return oldMaster + QStringLiteral("の変更に失敗しました。");
+    }
+    const QString oldFolder = file_utils::resolvePath(smallFolder(oldName));
+    if (QFileInfo(oldFolder).isDir() && !moves.move(oldFolder, smallFolder(newName))) {
+        moves.undo();
+        putBack();
+        return oldFolder + QStringLiteral("の変更に失敗しました。");
+    }
+    // The reservations go with the class (a file left under the old name would be removed at closing).
+    const QString oldReservation = file_utils::resolvePath(reservationFile(oldName));
+    if (present(oldReservation) && !moves.move(oldReservation, reservationFile(newName))) {
+        moves.undo();
+        putBack();
+        return oldReservation + QStringLiteral("の変更に失敗しました。");
+    }
+    const QStringList oldNames = ctx.oldNames;
+    ctx.oldNames.replaceInStrings(QRegularExpression(u'^' + QRegularExpression::escape(oldName) + u'$'), newName);
+    const QString openBefore = ctx.openSmall;
+    if (ctx.openSmall == oldName)
+        ctx.openSmall = newName;
+    const SaveResult saved = save();
+    if (!saved.ok) {
+        ctx.oldNames = oldNames;
+        ctx.openSmall = openBefore;
+        moves.undo();
+        putBack();
+        return saved.message;
+    }
+    // The backup of the old master is not the new one's.
+    removeFile(ctx.root.masterBackup({ctx.bigName, ctx.midName, oldName}));
+    if (openBefore == oldName) {
+        pet.masterPath = masterFile(newName);
+        pet.smallClassName = newName;
+    }
+    if (sub.smallClassName == oldName)
+        sub.smallClassName = newName;
+    if (ctx.rememberedSmall == oldName)
+        ctx.rememberedSmall = newName;
+    load();
+    return {};
+}
+
+QString SmallClassRegistration::deleteRefusal(int row) const
+{
+    if (!name(row).isEmpty() && name(row) == ctx.openSmall)
+        return QStringLiteral("現在使用中の小分類は取り消しできません。");
+    return {};
+}
+
+SmallClassRegistration::SaveResult SmallClassRegistration::deleteRow(int row)
+{
+    const QString gone = name(row);
+    const QList<QStringList> before = table.allRows();
+    const bool wasChanged = changed;
+    table.removeRowsAt(row, 1);
+    if (table.rows() < kSmallDesignedRows)
+        table.setRowCount(kSmallDesignedRows);
+    table.renumber();
+    SaveResult r = save();
+    if (!r.ok) {
+        table.reset(before, 6);
+        changed = wasChanged;
+        return r;
+    }
+    // Only now that the list no longer names it.
+    if (!gone.isEmpty()) {
+        QString e = removeTree(smallFolder(gone));
+        if (e.isEmpty())
+            e = removeFile(masterFile(gone));
+        if (!e.isEmpty())
+            r.message = e;
+    }
+    return r;
+}
+
+int SmallClassRegistration::movedSelection() const
+{
+    const QString selected = ctx.oldNames.value(ctx.oldIndex);
+    if (selected.isEmpty())
+        return -1;
+    int coded = 0;
+    for (int r = 1; r < table.rows(); ++r) {
+        if (name(r).isEmpty() || table.cell(r, 2).isEmpty())
+            continue;
+        if (name(r) == selected)
+            return coded;
+        ++coded;
+    }
+    return -1;
+}
+
+QString SmallClassRegistration::removeDroppedClasses()
+{
+    if (!loadError.isEmpty())
+        return {};
+    QStringList names;
+    for (int r = 1; r < table.rows(); ++r)
+        names.append(name(r));
+    for (const QString& old : std::as_const(ctx.oldNames)) {
+        if (old.isEmpty() || names.contains(old) || old == ctx.openSmall)
+            continue;
+        for (const QString& e :
+             {removeTree(smallFolder(old)), removeFile(masterFile(old)), removeFile(reservationFile(old))})
+            if (!e.isEmpty())
+                return e;
+    }
+    return {};
+}
+
+} // namespace class_registration

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/master/class_registration.h"
+#include "ui/classes/registration_dialog.h"
+
+class OpenClass;
+class QComboBox;
+class QLineEdit;
+
+// "繁殖分類（中分類）の登録": the mid classes of the open big class. Works on the main window's open
+// class (its names and paths follow a rename); the opener re-reads the kind file afterwards.
+class TBrdClassForm final : public RegistrationDialog
+{
+    Q_OBJECT
+
+public:
+    // tag 1: automatic mode (first-run setup): registers the open mid class's name and closes.
+    TBrdClassForm(OpenClass& openClass, int tag, QWidget* parent = nullptr);
+
+    class_registration::MidClassRegistration reg;
+
+    QComboBox* ClassComboBox = nullptr; // the big class, fixed
+    QLineEdit* countEdit = nullptr;     // "登録数"
+    QPushButton* RegistBtn = nullptr;   // "登録"
+    QPushButton* DeleteBtn = nullptr;   // "登録取消"
+    QPushButton* ChangeStartBtn = nullptr;
+    QPushButton* ChangeEndBtn = nullptr;
+    QPushButton* CodeBtn = nullptr;
+    QPushButton* ExitBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+    bool renameMode() const { return m_renaming; }
+
+    void RegistBtnClick();
+    void DeleteBtnClick();
+    void ChangeStartBtnClick();
+    void ChangeEndBtnClick();
+    // Runs the automatic registration of the first-run setup; the window closes itself after it.
+    void runAutomatic();
+
+    bool closeQuery() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void edited() override;
+
+private:
+    void loadList();
+    void showCount();
+    bool keyDown(QKeyEvent* event);
+    void keyUp(QKeyEvent* event);
+
+    OpenClass& m_open;
+    int m_tag = 0;
+    bool m_renaming = false;
+    bool m_shown = false;
+    QString m_oldName;
+    int m_renameRow = 0;
+    QString m_enteredName; // the name cell as it was when the cell was entered
+};

@@ -1,0 +1,298 @@
+#include "ui/classes/min_class_form.h"
+
+#include "model/core/message.h"
+#include "model/master/class_tree.h"
+#include "model/master/open_class.h"
+#include "ui/widgets/ext_grid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+using class_registration::SmallClassRegistration;
+
+namespace {
+
+void info(const QString& text)
+{
+    msg::showMessage(text, msg::Information, msg::Ok, msg::DefOk);
+}
+
+} // namespace
+
+TminClassForm::TminClassForm(OpenClass& openClass, SmallClassRegistration::Context context, int tag, QWidget* parent)
+    : RegistrationDialog(parent), reg(std::move(context)), m_open(openClass), m_tag(tag)
+{
+    setTable(reg.table, class_registration::kSmallMaxRows);
+    setObjectName(QStringLiteral("minClassForm"));
+    setWindowTitle(QStringLiteral("繁殖種類（小分類）の登録"));
+
+    auto* top = new QWidget(this);
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(0, 0, 0, 0);
+    topRow->addWidget(new QLabel(QStringLiteral("中分類"), top));
+    midNameLabel = new QLabel(reg.ctx.midName, top);
+    midNameLabel->setObjectName(QStringLiteral("midNameLabel"));
+    QFont bold = midNameLabel->font();
+    bold.setBold(true);
+    midNameLabel->setFont(bold);
+    topRow->addWidget(midNameLabel);
+    topRow->addSpacing(16);
+    maxLabel = new QLabel(top);
+    maxLabel->setObjectName(QStringLiteral("maxLabel"));
+    topRow->addWidget(maxLabel);
+    topRow->addStretch(1);
+    topRow->addWidget(insertPanel);
+
+    RegistBtn = makeButton(QStringLiteral("登録"), "RegistBtn");
+    DeleteBtn = makeButton(QStringLiteral("登録取消"), "DeleteBtn");
+    ChangeStartBtn = makeButton(QStringLiteral("変更開始"), "ChangeStartBtn");
+    ChangeEndBtn = makeButton(QStringLiteral("変更完了"), "ChangeEndBtn");
+    ExitBtn = makeButton(QStringLiteral("終了"), "ExitBtn");
+    CancelBtn = makeButton(QStringLiteral("キャンセル"), "CancelBtn");
+    ChangeEndBtn->setEnabled(false);
+    layOut(top, {RegistBtn, DeleteBtn, ChangeStartBtn, ChangeEndBtn, ExitBtn, CancelBtn}, nullptr);
+    makeHelpItem(QStringLiteral("小分類ヘルプ"), 10066);
+    FileSave = new QAction(QStringLiteral("保存(&S)"), this);
+    FileSave->setObjectName(QStringLiteral("FileSave"));
+    FileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    fileMenu->insertAction(Exit1, FileSave);
+    InsertLine->setText(QStringLiteral("行の挿入"));
+    DeleteLine->setText(QStringLiteral("行の削除"));
+
+    connect(RegistBtn, &QPushButton::clicked, this, &TminClassForm::RegistBtnClick);
+    connect(FileSave, &QAction::triggered, this, &TminClassForm::FileSaveClick);
+    connect(DeleteBtn, &QPushButton::clicked, this, &TminClassForm::DeleteBtnClick);
+    connect(ChangeStartBtn, &QPushButton::clicked, this, &TminClassForm::ChangeStartBtnClick);
+    connect(ChangeEndBtn, &QPushButton::clicked, this, &TminClassForm::ChangeEndBtnClick);
+    connect(ExitBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &TminClassForm::CancelBtnClick);
+
+    const int widths[] = {40, 200, 80, 90, 40, 40};
+    for (int c = 0; c < 6; ++c) {
+        grid->setColWidth(c, widths[c]);
+        grid->setImeEnabled(c, c == 1);
+    }
+    grid->setDefaultRowHeight(qMax(20, openClass.pet.rowHeight));
+    grid->OnKeyDown = [this](QKeyEvent* e) { return keyDown(e); };
+    grid->OnKeyUp = [this](QKeyEvent* e) { keyUp(e); };
+    grid->OnSelectCell = [this](int col, int row, bool& canSelect) {
+        // Dates, marks and file numbers are the program's; a registered class keeps its code.
+        if (col >= 3 || (reg.isRegistered(row) && col >= 2))
+            canSelect = false;
+        m_enteredName = reg.name(row);
+    };
+    resize(640, 440);
+    loadList();
+}
+
+void TminClassForm::showMax()
+{
+    maxLabel->setText(QStringLiteral("Max: ") + QString::number(reg.table.rows() - 1));
+}
+
+void TminClassForm::loadList()
+{
+    const auto loaded = reg.load();
+    setWindowTitle(reg.caption());
+    if (!loaded.message.isEmpty())
+        info(loaded.message);
+    if (loaded.needsSave)
+        save(false);
+    showMax();
+}
+
+void TminClassForm::edited()
+{
+    reg.changed = true;
+    showMax();
+}
+
+bool TminClassForm::save(bool withMessage)
+{
+    const auto r = reg.save();
+    if (!r.ok) {
+        info(r.message);
+        return false;
+    }
+    boxNames = r.boxNames;
+    boxIndex = r.boxIndex;
+    if (withMessage)
+        info(QStringLiteral("登録完了しました。"));
+    return true;
+}
+
+void TminClassForm::showEvent(QShowEvent* event)
+{
+    RegistrationDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (m_tag == 1)
+        QTimer::singleShot(0, this, [this] {
+            if (save(false))
+                accept();
+        });
+}
+
+void TminClassForm::RegistBtnClick()
+{
+    save(true);
+}
+
+void TminClassForm::FileSaveClick()
+{
+    if (save(false))
+        QApplication::beep();
+}
+
+bool TminClassForm::mayDeleteRow(int row)
+{
+    if (!reg.name(row).isEmpty() && reg.name(row) == reg.ctx.openSmall) {
+        info(QStringLiteral("現在使用中の小分類は削除できません。"));
+        return false;
+    }
+    const QString name = reg.name(row).isEmpty() ? QStringLiteral("空白行") : reg.name(row);
+    return msg::showMessage(QStringLiteral("【") + name + QStringLiteral("】 を削除します。よろしいですか？"),
+                            msg::Confirmation, msg::Ok | msg::Cancel, msg::DefCancel) == msg::ResultOk;
+}
+
+void TminClassForm::DeleteBtnClick()
+{
+    const int row = grid->row();
+    const QString name = reg.name(row);
+    if (name.isEmpty())
+        return;
+    if (const QString refusal = reg.deleteRefusal(row); !refusal.isEmpty()) {
+        info(refusal);
+        return;
+    }
+    if (msg::showMessage(name + QStringLiteral("のデータは消えて無くなります。"), msg::Confirmation,
+                         msg::Ok | msg::Cancel, msg::DefCancel) != msg::ResultOk)
+        return;
+    const auto r = reg.deleteRow(row);
+    if (!r.message.isEmpty())
+        info(r.message);
+    if (r.ok) {
+        boxNames = r.boxNames;
+        boxIndex = r.boxIndex;
+    }
+    showMax();
+}
+
+void TminClassForm::ChangeStartBtnClick()
+{
+    m_renameRow = grid->row();
+    m_oldName = reg.name(m_renameRow);
+    if (m_oldName.isEmpty())
+        return;
+    m_renaming = true;
+    ChangeStartBtn->setEnabled(false);
+    ChangeEndBtn->setEnabled(true);
+    grid->setCurrentCell(1, m_renameRow);
+    grid->setFocus();
+}
+
+void TminClassForm::ChangeEndBtnClick()
+{
+    const QString newName = reg.name(m_renameRow);
+    if (newName.isEmpty()) {
+        info(QStringLiteral("空白は許可されません。"));
+        return;
+    }
+    if (msg::showMessage(m_oldName + QStringLiteral("を") + newName + QStringLiteral("に変更します。"),
+                         msg::Confirmation, msg::Ok | msg::Cancel, msg::DefOk) != msg::ResultOk)
+        return;
+    const QString error = reg.rename(m_renameRow, m_oldName, m_open.pet, m_open.sub);
+    m_renaming = false;
+    ChangeStartBtn->setEnabled(true);
+    ChangeEndBtn->setEnabled(false);
+    if (!error.isEmpty()) {
+        info(error);
+        return;
+    }
+    // The list as saved: the box follows it.
+    const auto r = reg.save();
+    if (r.ok) {
+        boxNames = r.boxNames;
+        boxIndex = r.boxIndex;
+    }
+}
+
+void TminClassForm::CancelBtnClick()
+{
+    m_cancelling = true;
+    reject();
+    m_cancelling = false;
+}
+
+bool TminClassForm::keyDown(QKeyEvent* event)
+{
+    const int row = grid->row();
+    const int col = grid->col();
+    const int key = event->key();
+    if (row >= class_registration::kSmallMaxRows)
+        return true;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (col == 1 && !reg.name(row).isEmpty() && reg.table.cell(row, 2).isEmpty()) {
+            const QString error = reg.assignCode(row);
+            if (!error.isEmpty())
+                info(error);
+        }
+        if (row + 1 >= reg.table.rows())
+            reg.table.setRowCount(row + 2);
+        reg.table.renumber();
+        showMax();
+        grid->setCurrentCell(1, row + 1);
+        return true;
+    }
+    if (key == Qt::Key_Down && row == reg.table.rows() - 1) {
+        reg.table.setRowCount(row + 2);
+        reg.table.renumber();
+        showMax();
+    }
+    return false;
+}
+
+void TminClassForm::keyUp(QKeyEvent*)
+{
+    const int row = grid->row();
+    if (grid->col() != 1 || reg.name(row) == m_enteredName)
+        return;
+    if (reg.isRegistered(row) && !m_renaming) {
+        reg.table.setCell(row, 1, m_enteredName);
+        info(QStringLiteral("登録が完了しています。変更するには「変更開始」ボタンを押して下さい。"));
+        return;
+    }
+    reg.changed = true;
+}
+
+bool TminClassForm::closeQuery()
+{
+    if (m_renaming)
+        return msg::showMessage(QStringLiteral("「変更完了」ボタンが押されておりません。やり直しますか？"),
+                                msg::Confirmation, msg::Yes | msg::No, msg::DefYes) != msg::ResultYes;
+    if (m_cancelling) {
+        loadList();
+    } else if (reg.changed) {
+        const int answer = msg::showMessage(QStringLiteral("内容が変更されています。\r保存しますか？"),
+                                            msg::Confirmation, msg::Yes | msg::No | msg::Cancel, msg::DefYes);
+        if (answer == msg::ResultCancel)
+            return false;
+        if (answer == msg::ResultYes && !save(false))
+            return false;
+        loadList();
+    }
+    const int moved = reg.movedSelection();
+    if (moved >= 0)
+        boxIndex = moved;
+    const QString error = reg.removeDroppedClasses();
+    if (!error.isEmpty())
+        info(error);
+    return true;
+}

@@ -1,0 +1,170 @@
+#include "ui/classes/registration_dialog.h"
+
+#include "model/core/message.h"
+#include "ui/widgets/ext_grid.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RegistrationDialog::RegistrationDialog(QWidget* parent) : QDialog(parent)
+{
+    setModal(true);
+    grid = new TExtGrid(this);
+    grid->setObjectName(QStringLiteral("StringGrid1"));
+    insertPanel = new QLabel(QStringLiteral("挿入"), this);
+    insertPanel->setObjectName(QStringLiteral("insertPanel"));
+    connect(grid, &TExtGrid::insertModeChanged, this,
+            [this](bool insert) { insertPanel->setText(insert ? QStringLiteral("挿入") : QStringLiteral("上書")); });
+
+    menuBar = new QMenuBar(this);
+    fileMenu = menuBar->addMenu(QStringLiteral("ファイル(&F)"));
+    editMenu = menuBar->addMenu(QStringLiteral("編集(&E)"));
+    helpMenu = menuBar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    auto item = [this](QMenu* menu, QAction*& a, const char* name, const QString& caption, const QKeySequence& key,
+                       void (RegistrationDialog::*slot)()) {
+        a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    item(editMenu, Undo1, "Undo1", QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_U),
+         &RegistrationDialog::undoClick);
+    item(editMenu, Cut1, "Cut1", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X),
+         &RegistrationDialog::cutClick);
+    item(editMenu, Copy1, "Copy1", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C),
+         &RegistrationDialog::copyClick);
+    item(editMenu, Past1, "Past1", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V),
+         &RegistrationDialog::pasteClick);
+    editMenu->addSeparator();
+    item(editMenu, DeleteLine, "DeleteLine", QStringLiteral("行の削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D),
+         &RegistrationDialog::deleteLineClick);
+    item(editMenu, InsertLine, "InsertLine", QStringLiteral("行の挿入(&I)"), QKeySequence(Qt::CTRL | Qt::Key_I),
+         &RegistrationDialog::insertLineClick);
+    Exit1 = fileMenu->addAction(QStringLiteral("終了(&X)"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    connect(Exit1, &QAction::triggered, this, &QDialog::accept);
+}
+
+void RegistrationDialog::setTable(CellTable& table, int maxRows)
+{
+    m_tablePtr = &table;
+    m_edit = std::make_unique<class_registration::TableEditing>(table, maxRows);
+    grid->setTable(&table);
+}
+
+void RegistrationDialog::makeHelpItem(const QString& caption, int context)
+{
+    HelpItem = helpMenu->addAction(caption);
+    connect(HelpItem, &QAction::triggered, this, [this, context] {
+        if (openHelp)
+            openHelp(context);
+    });
+}
+
+QPushButton* RegistrationDialog::makeButton(const QString& caption, const char* name)
+{
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void RegistrationDialog::layOut(QWidget* topBar, const QList<QWidget*>& buttons, QWidget* bottomBar)
+{
+    auto* main = new QVBoxLayout(this);
+    main->setMenuBar(menuBar);
+    if (topBar)
+        main->addWidget(topBar);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(grid, 1);
+    auto* side = new QVBoxLayout;
+    for (QWidget* b : buttons)
+        side->addWidget(b);
+    side->addStretch(1);
+    middle->addLayout(side);
+    main->addLayout(middle, 1);
+    if (bottomBar)
+        main->addWidget(bottomBar);
+}
+
+bool RegistrationDialog::wholeRowsSelected() const
+{
+    const QRect s = grid->gridSelection();
+    return s.left() == 0 || (s.left() <= 1 && s.right() >= m_tablePtr->columns() - 1);
+}
+
+void RegistrationDialog::undoClick()
+{
+    if (!m_edit->canUndo())
+        return;
+    m_edit->undo();
+    edited();
+}
+
+void RegistrationDialog::copyClick()
+{
+    const QRect s = grid->gridSelection();
+    const bool rows = wholeRowsSelected();
+    QGuiApplication::clipboard()->setText(
+        m_edit->copyText(rows ? 0 : s.left(), s.top(), rows ? m_tablePtr->columns() - 1 : s.right(), s.bottom()));
+}
+
+void RegistrationDialog::cutClick()
+{
+    if (keepsLastRow() && m_tablePtr->rows() <= 2)
+        return;
+    copyClick();
+    const QRect s = grid->gridSelection();
+    const bool rows = wholeRowsSelected();
+    if (rows)
+        for (int r = s.top(); r <= s.bottom(); ++r)
+            if (!mayDeleteRow(r))
+                return;
+    m_edit->cut(s.left(), s.top(), s.right(), s.bottom(), rows);
+    edited();
+}
+
+void RegistrationDialog::pasteClick()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    const bool rows = text.split(QStringLiteral("\r\n")).first().count(u'\t') >= m_tablePtr->columns() - 1;
+    m_edit->paste(grid->col(), grid->row(), text, rows);
+    edited();
+}
+
+void RegistrationDialog::insertLineClick()
+{
+    if (!m_edit->insertRow(grid->row())) {
+        msg::showMessage(QStringLiteral("最大行に達しました。これ以上行を増やせません。"), msg::Information, msg::Ok,
+                         msg::DefOk);
+        return;
+    }
+    edited();
+}
+
+void RegistrationDialog::deleteLineClick()
+{
+    const int row = grid->row();
+    if (keepsLastRow() && m_tablePtr->rows() <= 2)
+        return;
+    if (!mayDeleteRow(row))
+        return;
+    m_edit->deleteRow(row);
+    edited();
+}
+
+void RegistrationDialog::done(int result)
+{
+    if (!closeQuery())
+        return;
+    QDialog::done(result);
+}

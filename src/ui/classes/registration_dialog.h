@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/grid/cell_table.h"
+#include "model/master/class_registration.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QVBoxLayout;
+class TExtGrid;
+
+// What the two class registration windows share: the grid on the list's table, its editing commands
+// (undo, cut, copy, paste, insert and delete row) and the close query. Each window adds its own list.
+class RegistrationDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit RegistrationDialog(QWidget* parent);
+
+    TExtGrid* grid = nullptr;
+    QMenuBar* menuBar = nullptr;
+    QMenu* fileMenu = nullptr;
+    QMenu* editMenu = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Cut1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* Past1 = nullptr;
+    QAction* DeleteLine = nullptr;
+    QAction* InsertLine = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* HelpItem = nullptr;
+    QLabel* insertPanel = nullptr; // "挿入" / "上書"
+
+    // Opens a help context; set by the opener.
+    std::function<void(int context)> openHelp;
+
+    // Runs the close query (as the window's close does); true when the window may close.
+    virtual bool closeQuery() = 0;
+
+    // The table editing commands; each enables saving through edited().
+    void undoClick();
+    void cutClick();
+    void copyClick();
+    void pasteClick();
+    void insertLineClick();
+    void deleteLineClick();
+
+protected:
+    // Lays the grid and the given widgets out: top bar, grid, right-hand button column.
+    void layOut(QWidget* topBar, const QList<QWidget*>& buttons, QWidget* bottomBar);
+    QPushButton* makeButton(const QString& caption, const char* name);
+    void makeHelpItem(const QString& caption, int context);
+    // The table was edited by a command.
+    virtual void edited() = 0;
+    // A row may be removed by delete row / cut (the small-class window asks first).
+    virtual bool mayDeleteRow(int row)
+    {
+        Q_UNUSED(row);
+        return true;
+    }
+    // Cut and delete row leave a single row alone.
+    virtual bool keepsLastRow() const { return false; }
+    bool wholeRowsSelected() const;
+
+    // Every close (終了, キャンセル, Esc, the title bar) runs the close query first.
+    void done(int result) override;
+
+    // The list's table, given by the window once its list is built.
+    void setTable(CellTable& table, int maxRows);
+
+    CellTable* m_tablePtr = nullptr;
+    std::unique_ptr<class_registration::TableEditing> m_edit;
+};
