@@ -3,45 +3,14 @@
 #include "model/core/cp932_codec.h"
 #include "model/core/file_utils.h"
 #include "model/core/text_file.h"
+#include "model/pairing/pair_code.h"
 #include "model/pairing/pair_index_lookup.h"
+#include "model/pairing/pair_page.h"
 
 #include <memory>
 #include <optional>
 
 namespace lineage {
-
-namespace {
-
-constexpr int kSlots = 25;
-constexpr int kMaleSlot = 4;
-constexpr int kFemaleSlot = 6;
-constexpr int kDissolvedSlot = 8;
-
-// Where the texts of the slots begin: after the counts, the results table and the captions. Older pages
-// hold the captions of slots 1 to 11 and of some added slots, and their texts start with slots 1 to 8.
-int firstTextLine(int tableRows, QChar level)
-{
-    int captions = kSlots;
-    if (level == u'0')
-        captions = 11;
-    else if (level == u'1')
-        captions = 11 + 7;
-    else if (level == u'2')
-        captions = 11 + 8;
-    return 2 + tableRows + captions;
-}
-
-} // namespace
-
-int pageNumberOf(const QString& pairCode)
-{
-    const qsizetype dash = pairCode.lastIndexOf(u'-');
-    if (dash < 0)
-        return 0;
-    bool ok = false;
-    const int page = pairCode.mid(dash + 1).toInt(&ok);
-    return ok && page > 0 ? page : 0;
-}
 
 PageSource filePageSource(const OpenClass& open)
 {
@@ -49,12 +18,13 @@ PageSource filePageSource(const OpenClass& open)
     {
         DataRoot root;
         ClassNames names;
-        QString prefix; // mid class code, "P", file number, "-"
+        QString midCode;
+        QString fNo;
         QChar level;
         std::optional<pair_index::PairLines> index;
     };
     auto state = std::make_shared<State>(State{open.root, open.names(),
-                                               open.midClassCode() + u'P' + open.masterFnum + u'-',
+                                               open.midClassCode(), open.masterFnum,
                                                flagAt(open.min.minFlags, flag_pos::pairDataLevel), std::nullopt});
     return [state](const QString& pairCode) {
         PageParents parents;
@@ -68,10 +38,10 @@ PageSource filePageSource(const OpenClass& open)
         if (indexLine == state->index->lines.constEnd())
             return parents;
         parents.indexLineBad = !indexLine->validRow;
-        const int page = pageNumberOf(pairCode);
+        const int page = pair_code::pageNumber(pairCode);
         if (page == 0)
             return parents;
-        const QString path = state->root.pageFile(state->names, state->prefix + QString::number(page));
+        const QString path = state->root.pageFile(state->names, pair_code::make(state->midCode, state->fNo, page));
         QByteArray bytes;
         QString error;
         if (!text_file::readBytes(path, bytes, error)) {
@@ -82,28 +52,26 @@ PageSource filePageSource(const OpenClass& open)
         }
         // Only the lines up to the dissolution date are decoded: a walk reads many pages.
         QList<QByteArrayView> lines;
-        int wanted = 1;
+        int tableRows = -1;
         text_file::forEachLine(bytes, [&](QByteArrayView line) {
             lines.append(line);
             if (lines.size() == 1) {
                 bool ok = false;
-                const int rows = cp932::decode(line).trimmed().toInt(&ok);
-                if (!ok || rows < 0)
+                tableRows = cp932::decode(line).trimmed().toInt(&ok);
+                if (!ok || tableRows < 0)
                     return false;
-                wanted = firstTextLine(rows, state->level) + kDissolvedSlot;
             }
-            return lines.size() < wanted;
+            return lines.size() <= pairing::slotTextLine(tableRows, state->level, pairing::SlotDissolved);
         });
-        if (lines.size() < 2)
+        if (tableRows < 0)
             return parents;
-        const int first = wanted - kDissolvedSlot;
         auto slot = [&](int n) {
-            const qsizetype at = first + n - 1;
+            const qsizetype at = pairing::slotTextLine(tableRows, state->level, n);
             return at < lines.size() ? cp932::decode(lines[at]) : QString();
         };
-        parents.male = slot(kMaleSlot);
-        parents.female = slot(kFemaleSlot);
-        parents.dissolved = slot(kDissolvedSlot);
+        parents.male = slot(pairing::SlotMaleCode);
+        parents.female = slot(pairing::SlotFemaleCode);
+        parents.dissolved = slot(pairing::SlotDissolved);
         return parents;
     };
 }

@@ -269,4 +269,14 @@ safe_write::Result writePage(const QString& path, const PairPage& page)
     return text_file::writeLines(path, pageLines(page));
 }
 
+int slotTextLine(int tableRows, QChar level, int slot)
+{
+    // The two counts, the table, then the captions: all 25 at the current level; older levels hold
+    // slots 1 to 11 and the added slots up to 19 (level '1') or 20 (level '2').
+    int captions = kSlotCount;
+    if (level < u'3')
+        captions = 11 + (level == u'1' ? 7 : level == u'2' ? 8 : 0);
+    return 2 + tableRows + captions + slot - 1;
+}
+
 } // namespace pairing

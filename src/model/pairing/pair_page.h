@@ -97,6 +97,10 @@ safe_write::Result writePage(const QString& path, const PairPage& page);
 
 // The date of slot 7 or 8 in the given date mode; texts shorter than 7 characters and texts in neither
 // form stay as they are; a Western date before the first era stays Western.
+// The line of a page file holding the text of slot (1 to 8) of a page at level, whose results table has
+// tableRows rows: for readers that need only a few slots of many pages.
+int slotTextLine(int tableRows, QChar level, int slot);
+
 QString pageDateInMode(const QString& text, int dateMode);
 
 } // namespace pairing
