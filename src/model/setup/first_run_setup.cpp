@@ -173,6 +173,14 @@ void Choice::addSmall(const QString& name)
     smallSelected = int(smallClasses.size()) - 1;
 }
 
+bool holdsClasses(const DataRoot& root)
+{
+    for (const BigClass& big : bigClasses())
+        if (QFileInfo(file_utils::resolvePath(root.bigFolder(big.name))).isDir())
+            return true;
+    return false;
+}
+
 Choice open(const DataRoot& root)
 {
     Choice c;
@@ -181,7 +189,7 @@ Choice open(const DataRoot& root)
     return c;
 }
 
-QString registerMidClass(const DataRoot& root, int bigIndex, const QString& midName)
+QString registerMidClass(const DataRoot& root, int bigIndex, const QString& midName, bool leaveFirstCode)
 {
     const BigClass& big = bigClasses()[size_t(bigIndex)];
     const QString kindPath = file_utils::resolvePath(root.kindFile(big.kindFile));
@@ -214,7 +222,7 @@ QString registerMidClass(const DataRoot& root, int bigIndex, const QString& midN
                 code = candidate;
         }
         // Birds: the user's own class in row 1 takes "B" and leaves "A" to the sample.
-        if (at == 0 && bigIndex == 6 && !code.isEmpty())
+        if (at == 0 && leaveFirstCode && !code.isEmpty())
             code = QString(big.codeLetter) + u'B';
         if (code.isEmpty())
             return midName + QStringLiteral(": ") + QStringLiteral("コードが空白です。");
@@ -365,7 +373,7 @@ Result apply(const Choice& choice, OpenClass& cls, const QString& systemDir, con
     pet.midClassName = choice.midName().isEmpty() ? unregisteredMidName() : choice.midName();
     sub = SubComSettings();
     sub.smallClassName = choice.smallName();
-    result.error = registerMidClass(root, choice.bigIndex, pet.midClassName);
+    result.error = registerMidClass(root, choice.bigIndex, pet.midClassName, choice.bigIndex == kSampleBigIndex);
     if (!result.ok())
         return result;
     KindData kind = ReadKindData(root.path(), pet, false);
@@ -383,7 +391,7 @@ Result apply(const Choice& choice, OpenClass& cls, const QString& systemDir, con
     pet.bigClassIndex = kSampleBigIndex;
     pet.midClassName = s.mid;
     pet.smallClassName = s.small;
-    result.error = registerMidClass(root, kSampleBigIndex, s.mid);
+    result.error = registerMidClass(root, kSampleBigIndex, s.mid, false);
     if (!result.ok())
         return result;
     result.error = copyIfPresent(systemDir, QStringLiteral("subcom.ini"), root.subCom(s.big, s.mid));

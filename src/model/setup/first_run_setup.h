@@ -48,6 +48,9 @@ struct Choice
     void addSmall(const QString& name);
 };
 
+// True when the data root holds the folder of any big class.
+bool holdsClasses(const DataRoot& root);
+
 // The choice as the dialog opens: big class 0 chosen, the flag set when <root>/PetKind exists.
 Choice open(const DataRoot& root);
 
@@ -74,10 +77,11 @@ QString copySampleFiles(const QString& systemDir, const DataRoot& root);
 QStringList deliveredSampleFiles();
 
 // Automatic registration of a mid class in its big class's kind file: the name goes into the first free
-// row (the placeholder row of an empty list included) with the first free code, for 鳥類 in row 1 the
-// code ending "B" (so that the sample finds "A"), and the big and mid folders are made. A name already
-// listed is kept as it is. Returns the message of a failure.
-QString registerMidClass(const DataRoot& root, int bigIndex, const QString& midName);
+// row (the placeholder row of an empty list included) with the first free code, and the big and mid
+// folders are made. leaveFirstCode: a name put into row 1 takes the code ending "B", so that the sample
+// of the same big class finds "A". A name already listed is kept as it is. Returns the message of a
+// failure.
+QString registerMidClass(const DataRoot& root, int bigIndex, const QString& midName, bool leaveFirstCode);
 
 // Automatic registration of the first small class of a mid class: a new class index with the name
 // (or "無題"), the code midCode + "1", today's date and file number 1, and an empty master file. An
