@@ -519,8 +519,9 @@ QStringList masterLines(const Sample& s, const ColumnDefs& columns)
             cells[pos.whsk()] = b.soldTo;
             cells[pos.whmd()] = dateText(b.soldOn);
             cells[pos.whkg()] = b.soldPrice;
-            cells[pos.wnrb()] = QString::number(r + 1);
         }
+        // Empty rows keep their place after the birds when the table opens in display order.
+        cells[pos.wnrb()] = QString::number(r + 1);
         lines.append(line_codec::joinCells(cells));
     }
     return lines;

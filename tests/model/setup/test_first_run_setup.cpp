@@ -284,6 +284,9 @@ private slots:
             QVERIFY(QFileInfo::exists(DataRoot(fx.root).pageFile(setup::sampleClass(), p)));
         }
         QVERIFY(parentPairs.size() >= 10);
+        // Every row carries its display order, empty rows too: the birds stay on top when sorted by it.
+        for (int r = 1; r < cls.master.rows(); ++r)
+            QCOMPARE(cls.master.cell(r, cls.positions.wnrb()), QString::number(r));
     }
 };
 
