@@ -18,6 +18,8 @@ QString usage()
         "  master 大分類/中分類/小分類 [--format csv|tsv]  個体マスターをCSV（既定）またはTSVで出力\n"
         "  check 大分類/中分類/小分類           コードチェック（異常が有れば終了コード1）\n"
         "  verify                               データフォルダの全ファイルの検査（破損が有れば終了コード1）\n"
+        "  lineage 大分類/中分類/小分類 個体コード [--blood [--own-siblings]]  個体系統図（血縁系統図）\n"
+        "  inbreeding 大分類/中分類/小分類 オスのコード メスのコード  ペア近親交配度チェック\n"
         "  backup                               全バックアップ（5世代）\n"
         "  restore 世代                         バックアップの復元（世代 0〜4、0が最新）\n"
         "データフォルダ: --data-root、無ければ環境変数 KORVENA_DATA_ROOT、無ければ既定のデータフォルダ。\n");
@@ -96,6 +98,23 @@ int main(int argc, char* argv[])
         return finish(cli::exportMaster(
             root, rest[0], format == QStringLiteral("csv") ? cli::TableFormat::Csv : cli::TableFormat::Tsv));
     }
+    if (command == QStringLiteral("lineage") && rest.size() >= 2) {
+        bool blood = false;
+        bool ownSiblings = false;
+        for (const QString& option : rest.mid(2)) {
+            if (option == QStringLiteral("--blood"))
+                blood = true;
+            else if (option == QStringLiteral("--own-siblings"))
+                ownSiblings = true;
+            else
+                return wrongUse(QStringLiteral("lineage の引数が正しくありません。"));
+        }
+        if (ownSiblings && !blood)
+            return wrongUse(QStringLiteral("--own-siblings は --blood と共に指定して下さい。"));
+        return finish(cli::lineage(root, rest[0], rest[1], blood, ownSiblings));
+    }
+    if (command == QStringLiteral("inbreeding") && rest.size() == 3)
+        return finish(cli::inbreeding(root, rest[0], rest[1], rest[2]));
     if (command == QStringLiteral("backup") && rest.isEmpty())
         return finish(cli::backUp(root, app_paths::documentsDir()));
     if (command == QStringLiteral("restore") && rest.size() == 1) {
@@ -106,7 +125,8 @@ int main(int argc, char* argv[])
         return finish(cli::restore(root, app_paths::documentsDir(), generation));
     }
     const QStringList known{QStringLiteral("classes"), QStringLiteral("master"), QStringLiteral("check"),
-                            QStringLiteral("verify"),  QStringLiteral("backup"), QStringLiteral("restore")};
+                            QStringLiteral("verify"),  QStringLiteral("backup"), QStringLiteral("restore"),
+                            QStringLiteral("lineage"), QStringLiteral("inbreeding")};
     if (known.contains(command))
         return wrongUse(command + QStringLiteral(" の引数が正しくありません。"));
     return wrongUse(QStringLiteral("不明なコマンドです: ") + command);

@@ -7,6 +7,8 @@
 #include "model/master/data_check.h"
 #include "model/master/master_file.h"
 #include "model/master/open_class.h"
+#include "model/lineage/inbreeding.h"
+#include "model/lineage/page_source.h"
 #include "model/pairing/pair_index_lookup.h"
 #include "model/core/safe_write.h"
 #include "model/core/settings_files.h"
@@ -208,6 +210,95 @@ Result checkCodes(const QString& root, const QString& classPath)
     if (const auto e = codes::checkPairCodes(c.master, c.columns, c.positions, index.codes))
         return found(e->message);
     r.out += asLines(codes::codeCheckPassedMessage(c.master, c.columns, c.positions));
+    return r;
+}
+
+namespace {
+
+lineage::LabelSettings labelSettingsOf(const OpenClass& c)
+{
+    lineage::LabelSettings s;
+    s.subItems = c.sub.figureSubItems;
+    s.lengthUnit = c.pet.lengthUnit;
+    s.weightUnit = c.pet.weightUnit;
+    return s;
+}
+
+void addIndexWarnings(Result& r, const lineage::ParentLinks& links)
+{
+    for (int i = 0; i < links.badIndexWarnings(); ++i)
+        r.err += asLines(lineage::badIndexWarning());
+}
+
+QString headerOf(const OpenClass& c, int column)
+{
+    return column >= 0 && column < c.columns.size() ? c.columns[column].caption : QString();
+}
+
+} // namespace
+
+Result lineage(const QString& root, const QString& classPath, const QString& code, bool blood, bool ownSiblings)
+{
+    if (!rootExists(root))
+        return failure(missingRoot(root));
+    OpenClass c(DataRoot(root), OpenClass::Access::ReadOnly);
+    QStringList notes;
+    const QString error = openClass(classPath, c, notes);
+    if (!error.isEmpty())
+        return failure(notesText(notes) + error);
+
+    lineage::ParentLinks links(c.master, c.positions, lineage::filePageSource(c));
+    const int row = links.rowOf(code);
+    if (row < 0)
+        return failure(notesText(notes) + QStringLiteral("個体コード「") + code + QStringLiteral("」は有りません。"));
+    if (links.parentPairCodeOf(row).isEmpty())
+        return failure(notesText(notes) +
+                       lineage::noParentPairCodeMessage(c.master.cell(row, 0), headerOf(c, c.positions.wpco())));
+    const lineage::Figure figure = lineage::lineageFigure(links, row, labelSettingsOf(c), blood, blood && ownSiblings);
+    Result r;
+    r.err = notesText(notes);
+    addIndexWarnings(r, links);
+    if (!links.error().isEmpty()) {
+        r.err += asLines(links.error());
+        r.status = 1;
+        return r;
+    }
+    if (!figure.parentsFound) {
+        r.err += asLines(lineage::parentsNotFoundMessage(headerOf(c, c.positions.wpco())));
+        r.status = 1;
+        return r;
+    }
+    for (const lineage::Tree& tree : figure.trees)
+        for (const lineage::Node& node : tree.nodes)
+            r.out += QString(node.depth * 2, u' ') + node.label + u'\n';
+    return r;
+}
+
+Result inbreeding(const QString& root, const QString& classPath, const QString& male, const QString& female)
+{
+    if (!rootExists(root))
+        return failure(missingRoot(root));
+    OpenClass c(DataRoot(root), OpenClass::Access::ReadOnly);
+    QStringList notes;
+    const QString error = openClass(classPath, c, notes);
+    if (!error.isEmpty())
+        return failure(notesText(notes) + error);
+
+    lineage::ParentLinks links(c.master, c.positions, lineage::filePageSource(c));
+    const inbreeding::Crossing crossing = inbreeding::findCrossing(links, male, female, false);
+    Result r;
+    r.err = notesText(notes);
+    addIndexWarnings(r, links);
+    if (!links.error().isEmpty()) {
+        r.err += asLines(links.error());
+        r.status = 1;
+        return r;
+    }
+    r.out += asLines(inbreeding::resultText(crossing));
+    // The degree as the candidate search counts it (a provisional "PX" individual is the same individual).
+    const inbreeding::Crossing candidate = inbreeding::findCrossing(links, male, female, true);
+    if (candidate.found)
+        r.out += QStringLiteral("degree: %1\n").arg(inbreeding::kinship(candidate, QStringLiteral("0")).degree);
     return r;
 }
 

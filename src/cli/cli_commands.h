@@ -30,6 +30,15 @@ Result exportMaster(const QString& root, const QString& classPath, TableFormat f
 // The code check of the master, as the main window's command runs it.
 Result checkCodes(const QString& root, const QString& classPath);
 
+// The lineage figure of the individual with this code: the node labels in node order, indented by two
+// spaces a generation. blood gives the blood-relation figure; ownSiblings (with blood) puts the
+// individual's full siblings before it.
+Result lineage(const QString& root, const QString& classPath, const QString& code, bool blood, bool ownSiblings);
+
+// The inbreeding check of a male and a female as the menu runs it: the result message, then
+// "degree: N" (the degree of kinship) when a crossing was found.
+Result inbreeding(const QString& root, const QString& classPath, const QString& male, const QString& female);
+
 // Every damaged file of the data root ("path:line: what" or "path: what"), then a summary line.
 Result verify(const QString& root);
 

@@ -4,7 +4,8 @@
 //
 // into <data folder>/sample/ (the files the program delivers beside itself) and <data folder>/korvena.png.
 // Everything is made from a fixed seed, so a second run writes the same files. The lineage has six
-// generations; one pair of the fourth generation are cousins, so the inbreeding check finds a crossing.
+// generations; from the third on, the first pair of a generation are cousins where the birds allow it,
+// so the inbreeding check finds crossings.
 #include "model/core/data_root.h"
 #include "model/core/line_codec.h"
 #include "model/core/safe_write.h"

@@ -171,7 +171,7 @@ struct Entry
 bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& skip, int depthLimit,
               std::vector<Entry>& out, QString& error)
 {
-    const QByteArray dirPath = rel.isEmpty() ? root : root + '/' + rel;
+    const QByteArray dirPath = rel.isEmpty() ? root : DataRoot::join(root, rel);
     DIR* d = ::opendir(dirPath.constData());
     if (!d) {
         error = failureOf(QFile::decodeName(dirPath), errno);
@@ -185,8 +185,8 @@ bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& s
     ::closedir(d);
     std::sort(names.begin(), names.end());
     for (const QByteArray& name : names) {
-        const QByteArray childRel = rel.isEmpty() ? name : rel + '/' + name;
-        const QByteArray full = root + '/' + childRel;
+        const QByteArray childRel = DataRoot::join(rel, name);
+        const QByteArray full = DataRoot::join(root, childRel);
         if (!skip.isEmpty() && full == skip)
             continue;
         struct stat st = {};
@@ -323,8 +323,8 @@ QString copyInto(const QString& target, const std::vector<Job>& jobs, const Prog
         progress(0, total);
     for (const Job& j : jobs) {
         const Entry& e = j.entry;
-        const QByteArray from = j.sourceRoot + '/' + e.rel;
-        const QByteArray to = root + '/' + e.rel;
+        const QByteArray from = DataRoot::join(j.sourceRoot, e.rel);
+        const QByteArray to = DataRoot::join(root, e.rel);
         int err = 0;
         bool ok = true;
         switch (e.type) {

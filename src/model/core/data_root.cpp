@@ -15,6 +15,15 @@ QString DataRoot::join(const QString& folder, const QString& name)
     return folder + u'/' + name;
 }
 
+QByteArray DataRoot::join(const QByteArray& folder, const QByteArray& name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (folder.endsWith('/'))
+        return folder + name;
+    return folder + '/' + name;
+}
+
 QString DataRoot::classIndex(const QString& big, const QString& mid) const
 {
     return inMid(big, mid, data_files::classIndex(mid));

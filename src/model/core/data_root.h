@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The names of a small class and the classes above it.
@@ -54,6 +55,8 @@ public:
 
     // A name inside a folder: the one way paths are joined in the program.
     static QString join(const QString& folder, const QString& name);
+    // The same for file-system names as bytes (names that are no text of ours are copied as they are).
+    static QByteArray join(const QByteArray& folder, const QByteArray& name);
 
     // Files of the data root itself.
     QString petCom() const { return file(data_files::petCom()); }

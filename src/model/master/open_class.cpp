@@ -142,6 +142,8 @@ OpenClass::OpenResult OpenClass::open(const ClassNames& names, double dpi)
         r.error = error;
         return r;
     };
+    // Until the new class is read, the rows held are no class's: a failed open leaves nothing to save.
+    isOpen = false;
     const int big = bigClassIndexOf(names.big);
     if (big < 0)
         return fail(QStringLiteral("大分類「") + names.big + QStringLiteral("」は有りません。"));
@@ -203,6 +205,10 @@ OpenClass::SaveResult OpenClass::saveMasterAndColumns(int dataVersion)
         return fail(columnsUnreadable ? columnReadError : QString());
     if (readOnly())
         return fail(QString());
+    if (!isOpen) {
+        r.outcome = SaveResult::NothingToSave; // no small class is open: no file the table belongs to
+        return r;
+    }
     if (pet.classIndexPath.isEmpty())
         pet.classIndexPath = root.classIndex(pet.bigClassName, pet.midClassName);
     if (countMaxMline(master, positions.wcod()) == 0) {

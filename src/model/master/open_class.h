@@ -115,7 +115,7 @@ public:
     };
     // Writes the master and its column file together, all or nothing, after creating the class index
     // when it is missing. A table in which no row has a code writes nothing. Files that could not be
-    // read, and a read-only class, are never written.
+    // read, a read-only class, and a class that is not open are never written.
     SaveResult saveMasterAndColumns(int dataVersion);
 
 };

@@ -118,4 +118,27 @@ PairCodes readPairCodes(const QString& smallClassDir)
     return result;
 }
 
+PairLines readPairLines(const QString& smallClassDir)
+{
+    PairLines result;
+    const IndexColumns columns = findIndexColumns(smallClassDir, {QStringLiteral("wcod")}, {kDefaultPairColumn});
+    if (!columns.error.isEmpty()) {
+        result.error = columns.error;
+        return result;
+    }
+    const int pairColumn = columns.positions[0];
+    if (pairColumn < 0)
+        return result;
+    int line = 0;
+    for (const QStringList& cells : readIndexRows(smallClassDir, result.error)) {
+        ++line; // the title line is line 0
+        if (cells.size() != columns.count || cells[pairColumn].isEmpty() || result.lines.contains(cells[pairColumn]))
+            continue;
+        bool ok = false;
+        const int number = cells[0].trimmed().toInt(&ok);
+        result.lines.insert(cells[pairColumn], PairLine{line, ok && number != 0});
+    }
+    return result;
+}
+
 } // namespace pair_index

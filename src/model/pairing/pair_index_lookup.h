@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -33,5 +34,21 @@ struct PairDateList
 // The pair codes of <smallClassDir>/Pair.idx with their formation and dissolution dates. Rows without a
 // pair code are left out; a date column missing from the index reads as empty dates.
 PairDateList readPairDates(const QString& smallClassDir);
+
+// The line of each pair code in the index (the first line wins; lines with another number of cells than
+// the table has columns are skipped).
+struct PairLine
+{
+    int line = 0;         // the title line is line 0
+    bool validRow = true; // its first cell is a row number other than 0
+};
+
+struct PairLines
+{
+    QHash<QString, PairLine> lines;
+    QString error; // as for PairCodes
+};
+
+PairLines readPairLines(const QString& smallClassDir);
 
 } // namespace pair_index

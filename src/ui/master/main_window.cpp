@@ -47,6 +47,7 @@ TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent)
     createSortCommands();
     createClassCommands();
     createViewCommands();
+    createLineageCommands(m_searchMenu);
 
     m_closeTimer = new QTimer(this);
     m_closeTimer->setInterval(300);
@@ -345,11 +346,10 @@ void TForm1::formShow()
     rememberClassBoxes();
     familyflg = positions.wfco() > 0;
 
-    const QString path = m_class.storedMasterPath();
-    const OpenClass::MasterStep step = m_class.loadMaster(path);
+    const OpenClass::MasterStep step = m_class.loadMaster(m_class.storedMasterPath());
     showMasterLoad(step);
-    if (step.load.found)
-        setWindowTitle(QStringLiteral("個体マスター(") + path + u')');
+    if (step.load.found) // settings that name no master: the class's own was loaded, and is named
+        setWindowTitle(QStringLiteral("個体マスター(") + m_class.storedMasterPath() + u')');
     maxMline = step.load.maxMline;
     // Dates shown in the class's form are converted again at every load: no change to save.
     setMaxPanel();

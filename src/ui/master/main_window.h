@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/master/class_tree.h"
+#include "model/lineage/inbreeding.h"
 #include "model/master/open_class.h"
 #include "model/master/master_file.h"
 #include "model/core/settings_files.h"
@@ -385,6 +386,27 @@ public:
     QAction* MasterIndex = nullptr;
     void createClassCommands();
 
+    // --- lineage figures and the inbreeding check (main_window_lineage.cpp) ---
+
+    QAction* SystemFigure = nullptr; // "個体系統図"
+    QAction* BloodFigure = nullptr;  // "血縁系統図"
+    QAction* NearCheck = nullptr;    // "ペア近親交配度チェック"
+    // The results of the check in candidate mode.
+    int sweetNum = 0;
+    bool sweetflg = false;
+    void createLineageCommands(QMenu* search);
+    // The figure of the current row in the figure window (modal).
+    void SystemFigureClick(bool bloodRelation);
+    // The check of the two marked rows, sorted by their sex.
+    void mNearCheckClick();
+    // The check of a male and a female named by a pairing window: the result message, then the preview.
+    void runInbreedingCheck(const QString& male, const QString& female);
+    // Candidate mode: the check of two rows without any message; sets sweetNum and sweetflg.
+    inbreeding::Kinship candidateKinship(int maleRow, int femaleRow);
+    // Unsaved changes are checked and saved first; false when the code check found an error to correct.
+    bool saveBeforeLineage();
+    lineage::LabelSettings labelSettings() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -462,6 +484,8 @@ private:
     bool m_columnMoveOn = false;
 
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_searchMenu = nullptr;
+    void showParentLinkProblems(const lineage::ParentLinks& links);
     QMenu* m_restoreMenu = nullptr;
     QToolBar* m_toolBar = nullptr;
     QToolBar* m_classBar = nullptr;

@@ -70,6 +70,7 @@ void TForm1::createClassCommands()
     settings->addAction(make(ColumInit, "ColumInit", QStringLiteral("列の設定")));
     settings->addAction(make(LineInit, "LineInit", QStringLiteral("行の設定")));
     QMenu* search = new QMenu(QStringLiteral("検索(&S)"), this);
+    m_searchMenu = search;
     search->addAction(make(SerchMaster, "SerchMaster", QStringLiteral("検索ダイアログ")));
     search->addAction(make(FormInput, "FormInput", QStringLiteral("フォーム入力")));
     for (QMenu* m : {pairing, registration, settings, search})

@@ -2,6 +2,8 @@
 #include "model/core/safe_write.h"
 #include "model/core/settings_files.h"
 #include "model/core/text_file.h"
+#include "model/lineage/inbreeding.h"
+#include "model/lineage/page_source.h"
 #include "model/master/codes.h"
 #include "model/master/open_class.h"
 #include "model/pairing/pair_index_lookup.h"
@@ -284,6 +286,24 @@ private slots:
             QVERIFY(QFileInfo::exists(DataRoot(fx.root).pageFile(setup::sampleClass(), p)));
         }
         QVERIFY(parentPairs.size() >= 10);
+        // The pairs as the lineage reads them through their pages: a crossing, and long lines of descent.
+        QHash<QString, QStringList> pairOf; // own pair code -> male, female
+        for (int r = 1; r <= birds; ++r) {
+            const QString own = cls.master.cell(r, cls.positions.wmco());
+            if (!own.isEmpty())
+                pairOf[own].append(cls.master.cell(r, cls.positions.wcod()));
+        }
+        lineage::ParentLinks links(cls.master, cls.positions, lineage::filePageSource(cls));
+        int crossings = 0, deepest = 0;
+        for (const QStringList& pair : std::as_const(pairOf)) {
+            QCOMPARE(pair.size(), 2);
+            const inbreeding::Crossing c = inbreeding::findCrossing(links, pair[0], pair[1], false);
+            crossings += c.found;
+            deepest = qMax(deepest, qMax(c.maleDepth, c.femaleDepth));
+        }
+        QVERIFY(links.error().isEmpty());
+        QVERIFY(crossings >= 1);
+        QVERIFY2(deepest >= 5, qPrintable(QString::number(deepest)));
         // Every row carries its display order, empty rows too: the birds stay on top when sorted by it.
         for (int r = 1; r < cls.master.rows(); ++r)
             QCOMPARE(cls.master.cell(r, cls.positions.wnrb()), QString::number(r));

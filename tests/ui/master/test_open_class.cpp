@@ -122,6 +122,26 @@ private slots:
         QVERIFY(form.close());
     }
 
+    // Settings that name no master file: the window opens the master of the class its boxes show, and
+    // its title names that file.
+    void startWithoutAStoredMasterPath()
+    {
+        FinchRoot fx;
+        PetComSettings pet;
+        readPetCom(fx.paths.dataRoot, pet, QStringLiteral("x"), 9);
+        pet.masterPath.clear();
+        writePetCom(fx.paths.dataRoot, pet);
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(form.maxMline, 3);
+        QCOMPARE(form.windowTitle(),
+                 QStringLiteral("個体マスター(") + fx.root(QStringLiteral("鳥類/フィンチ/十姉妹.csv")) + u')');
+        form.save1On = 0;
+        QVERIFY(form.close());
+    }
+
     void openRefusesClassesThatAreNotRegistered_data()
     {
         QTest::addColumn<ClassNames>("names");
@@ -143,6 +163,21 @@ private slots:
         OpenClass model(DataRoot(fx.paths.dataRoot), OpenClass::Access::ReadOnly);
         QCOMPARE(model.open(names, 96).error, error);
         QVERIFY(!model.isOpen);
+    }
+
+    // A class that cannot be opened leaves nothing to save: the rows of the class open before are not
+    // written under the names of the one asked for.
+    void failedOpenLeavesNothingToSave()
+    {
+        FinchRoot fx;
+        const DataRoot root(fx.paths.dataRoot);
+        OpenClass model(root);
+        QCOMPARE(model.open(kFinch, 96).error, QString());
+        QVERIFY(!model.open({kFinch.big, QStringLiteral("インコ"), kFinch.small}, 96).error.isEmpty());
+        QVERIFY(!model.isOpen);
+        const auto before = snapshot(fx.paths.dataRoot);
+        QVERIFY(model.saveMasterAndColumns(kRunningVersion).outcome != OpenClass::SaveResult::Saved);
+        QCOMPARE(snapshot(fx.paths.dataRoot), before); // no column file of インコ from フィンチ's columns
     }
 
     void savesMasterAndColumnsTogether()
