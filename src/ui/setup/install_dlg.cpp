@@ -111,7 +111,7 @@ TInstallDlg::TInstallDlg(OpenClass& cls, const QString& systemDir, QWidget* pare
     HintMemo = new QPlainTextEdit(this);
     HintMemo->setObjectName(QStringLiteral("HintMemo"));
     HintMemo->setReadOnly(true);
-    HintMemo->setMinimumHeight(90);
+    HintMemo->setFixedHeight(HintMemo->fontMetrics().lineSpacing() * 4 + 12); // the longest hint has three lines
     HintMemo->setPlainText(kDefaultHint);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
