@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs with apt-get whatever the build, the program or its tests need and is not there yet.
+# fcitx5-frontend-qt6 lets fcitx5 (and its Japanese engines) type into the program.
 set -e
 
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools \
 libgl-dev libglx-dev libqt6opengl6-dev fonts-noto-cjk qt6-translations-l10n qt6-qpa-plugins \
-xvfb xauth x11-utils imagemagick libc-bin"
+xvfb xauth x11-utils imagemagick libc-bin fcitx5-frontend-qt6"
 
 missing=""
 for p in $PACKAGES; do

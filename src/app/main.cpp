@@ -1,4 +1,5 @@
 #include "model/core/app_paths.h"
+#include "model/core/data_root.h"
 #include "ui/master/main_window.h"
 #include "model/core/message.h"
 #include "ui/widgets/message_box.h"
@@ -6,6 +7,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -28,10 +30,25 @@ public:
     }
 };
 
+// True when the program can show windows: a display, or a platform chosen by hand (offscreen, vnc ...).
+bool displayAvailable()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Without a display every question would wait on a window nobody sees: say so where the user looks.
+    if (!displayAvailable()) {
+        std::fputs("korvena: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                   "Start it from a desktop session, or name a display: DISPLAY=:0 korvena\n"
+                   "To try it without one: xvfb-run -a korvena\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("コルベナ(KV7)"));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 10));
@@ -66,6 +83,7 @@ int main(int argc, char* argv[])
     paths.documentsDir = app_paths::documentsDir();
     paths.systemDir = app_paths::systemDirFor(exeDir);
     paths.dataRoot = app_paths::dataRoot(QApplication::arguments(), exeDir, paths.documentsDir);
+    QApplication::setWindowIcon(QIcon(DataRoot::join(paths.systemDir, QStringLiteral("korvena.png"))));
 
     int rc = 0;
     {

@@ -100,7 +100,10 @@ bool installMarkerPending(const QString& systemDir, const QString& dataRoot)
 
 bool programFolderWritable(const QString& systemDir)
 {
-    return !g_programFolderReadOnly && QFileInfo(systemDir).isWritable();
+    // The share folder of an installation (and of the build tree, which mirrors one) serves every user
+    // of it, even when this one may write there: nothing in it is deleted.
+    const bool shared = QDir::cleanPath(systemDir).endsWith(QStringLiteral("/share/korvena"));
+    return !g_programFolderReadOnly && !shared && QFileInfo(systemDir).isWritable();
 }
 
 QString markInstallHandled(const QString& systemDir, const QString& dataRoot)

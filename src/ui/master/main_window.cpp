@@ -9,6 +9,8 @@
 #include "ui/widgets/message_box.h"
 #include "model/core/safe_write.h"
 #include "ui/widgets/ext_grid.h"
+#include "model/setup/first_run_setup.h"
+#include "ui/setup/install_dlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,14 +31,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-
-namespace {
-
-const QString kSampleBig = QStringLiteral("鳥類");
-const QString kSampleMid = QStringLiteral("サンプル");
-const QString kSampleSmall = QStringLiteral("十姉妹サンプル");
-
-} // namespace
 
 TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent), m_class(DataRoot(paths.dataRoot)), m_paths(paths)
 {
@@ -199,14 +193,17 @@ void TForm1::startUp()
     if (recoverInterruptedRestore())
         QDir().mkpath(root);
 
-    if (!app_paths::installMarkerPending(m_paths.systemDir, root) &&
-        !file_utils::exists(this->root().petKindFolder())) {
+    // A new user's data root is made by the setup that the installation marker asks for; a data root
+    // that holds classes but lost its kind files is refused all the same.
+    if (!file_utils::exists(this->root().petKindFolder()) &&
+        (!app_paths::installMarkerPending(m_paths.systemDir, root) || first_run_setup::holdsClasses(this->root()))) {
         msg::showMessage(this->root().petKindFolder() + QStringLiteral(" が見つかりません。インストールが間違っています。"), msg::Warning,
                          msg::Ok, msg::DefOk);
         instError = true;
         return;
     }
 
+    QDir().mkpath(root);
     m_helpFile = DataRoot::join(m_paths.systemDir, QStringLiteral("help/index.html"));
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     memoryBoxOn = false;
@@ -239,10 +236,9 @@ void TForm1::startUp()
 
     m_modePanel->setText(ExtGrid1->mInsertMode() ? QStringLiteral("挿入") : QStringLiteral("上書"));
 
-    if (instKind != 1) {
-        showInfoMessages(readSubCom(root, pet, sub));
-        chooseStartSmallClass();
-    }
+    // After the first-run setup its classes are on disk and open as at any start.
+    showInfoMessages(readSubCom(root, pet, sub));
+    chooseStartSmallClass();
 
     placeOnScreen();
     if (flagAt(pet.stateFlags, 4) == u'1')
@@ -259,7 +255,10 @@ void TForm1::updateCheck()
     instKind = 2;
 
     if (pet.masterPath.isEmpty()) {
-        // A data root that was never set up gets the first-run setup here (instKind 1 when confirmed).
+        // A data root that was never set up gets the first-run setup here.
+        const auto help = [this](int context) { openHelpContext(context); };
+        if (TInstallDlg::run(m_class, sys, help, this) == QDialog::Accepted)
+            instKind = 1;
     } else if (pet.dataVersion < 263) {
         replaceSample();
     }
@@ -303,39 +302,10 @@ void TForm1::updateCheck()
 
 void TForm1::replaceSample()
 {
-    const DataRoot& root = this->root();
-    const QString sys = m_paths.systemDir;
-    const ClassNames sample{kSampleBig, kSampleMid, kSampleSmall};
-    const QString mid = root.midFolder(sample.big, sample.mid);
-    const QString small = root.smallFolder(sample);
-    QString error = file_utils::deleteFolderTree(mid);
-    if (error.isEmpty() && !QDir().mkpath(small))
-        error = small + QStringLiteral(": ") + QStringLiteral("ホルダが作成できません。");
-
-    auto copy = [&](const QString& name, const QString& target) {
-        if (!error.isEmpty())
-            return;
-        const QString from = file_utils::resolvePath(DataRoot::join(sys, name));
-        if (!QFileInfo::exists(from))
-            return;
-        const auto r = safe_write::copyFile(from, file_utils::resolvePath(target));
-        if (!r)
-            error = from + QStringLiteral(": ") + r.error;
-    };
-    copy(kSampleSmall + QStringLiteral(".csv"), root.masterFile(sample));
-    for (const char* name : {"columList.ini", "minCom.ini", "Pair.idx", "xColumList.ini", "pEditList.ini"})
-        copy(QString::fromLatin1(name), root.inSmall(sample, QString::fromLatin1(name)));
-    copy(QStringLiteral("pColumList.ini"), root.pairColumnFile(sample.big, sample.mid));
-    copy(QStringLiteral("サンプル.idx"), root.classIndex(sample.big, sample.mid));
-    if (error.isEmpty()) {
-        error = file_utils::copyMatchingFiles(DataRoot::join(sys, QStringLiteral("*.txt")), small);
-        if (error.isEmpty())
-            QFile::remove(file_utils::resolvePath(root.inSmall(sample, QStringLiteral("Readme.txt"))));
-    }
-    copy(QStringLiteral("cageCom.ini"), root.inSmall(sample, QStringLiteral("cageCom.ini")));
+    const ClassNames sample = first_run_setup::sampleClass();
+    QString error = file_utils::deleteFolderTree(root().midFolder(sample.big, sample.mid));
     if (error.isEmpty())
-        error = file_utils::copyMatchingFiles(DataRoot::join(sys, QStringLiteral("*.jpg")), mid);
-
+        error = first_run_setup::copySampleFiles(m_paths.systemDir, root());
     if (!error.isEmpty())
         msg::showMessage(error, msg::Warning, msg::Ok, msg::DefOk);
     else
@@ -372,25 +342,18 @@ void TForm1::formShow()
     }
     // A mid class column file serves until the small class's own is written with its next save.
 
-    if (instKind != 1)
-        readClassIndexIntoBox();
+    readClassIndexIntoBox();
     rememberClassBoxes();
     familyflg = positions.wfco() > 0;
 
-    if (instKind != 1) {
-        const OpenClass::MasterStep step = m_class.loadMaster(m_class.storedMasterPath());
-        showMasterLoad(step);
-        if (step.load.found) // settings that name no master: the class's own was loaded, and is named
-            setWindowTitle(QStringLiteral("個体マスター(") + m_class.storedMasterPath() + u')');
-        maxMline = step.load.maxMline;
-        // Dates shown in the class's form are converted again at every load: no change to save.
-        setMaxPanel();
-        showInfoMessages(step.load.messages);
-    } else {
-        master.reset({}, int(columns.size()));
-        master.setRowCount(7);
-        master.clearData();
-    }
+    const OpenClass::MasterStep step = m_class.loadMaster(m_class.storedMasterPath());
+    showMasterLoad(step);
+    if (step.load.found) // settings that name no master: the class's own was loaded, and is named
+        setWindowTitle(QStringLiteral("個体マスター(") + m_class.storedMasterPath() + u')');
+    maxMline = step.load.maxMline;
+    // Dates shown in the class's form are converted again at every load: no change to save.
+    setMaxPanel();
+    showInfoMessages(step.load.messages);
     showMasterInGrid();
     setYearAndEraBoxes(true);
 }
@@ -409,7 +372,7 @@ void TForm1::formActivate()
         placeOnScreen();
 
     restoreGridPosition();
-    if (instKind == 0)
+    if (instKind != 2)
         sortByDisplayOrderAtStart();
 
     // A master without its display-order column gets one; the program then saves and closes. A table
@@ -475,7 +438,8 @@ void TForm1::formActivate()
     if (instKind == 0 && flagAt(min.minFlags, 1) < u'3')
         msg::showMessage(QStringLiteral("データ変換のためペアリング記録を行って下さい。"), msg::Information, msg::Ok,
                          msg::DefOk);
-    if (instKind == 1 || instKind == 2) {
+    // An update ends the run; after the first-run setup the class it made stays open.
+    if (instKind == 2) {
         msg::showMessage(QStringLiteral("インストールは終わりました。\rコルベナを一旦終了します。"), msg::Information,
                          msg::Ok, msg::DefOk);
         instError = true;

@@ -1,5 +1,6 @@
 #include "model/core/app_paths.h"
 #include "ui/master/main_window.h"
+#include "ui/setup/install_dlg.h"
 #include "model/core/message.h"
 #include "model/core/settings_files.h"
 #include "model/core/text_file.h"
@@ -52,6 +53,14 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // A data root that holds PetKind is set up already: the setup dialog closes without "OK".
+        TInstallDlg::setExecHook([](TInstallDlg& dlg) {
+            return dlg.choice().alreadySetUp ? int(QDialog::Rejected) : int(QDialog::Accepted);
+        });
+    }
+
     void missingPetKindStopsTheStart()
     {
         Fixture fx(false);
@@ -133,7 +142,15 @@ private slots:
         QVERIFY(writeBytes(fx.sys(QStringLiteral("Pair.idx")), "idx"));
         QVERIFY(QDir().mkpath(fx.sys(QStringLiteral("help"))));
         msg::ScriptedMessageHandler messages;
+        // The setup is offered; left without "OK" the run ends as after any update.
+        int setups = 0;
+        TInstallDlg::setExecHook([&setups](TInstallDlg&) {
+            ++setups;
+            return int(QDialog::Rejected);
+        });
         TForm1 form(fx.paths);
+        initTestCase();
+        QCOMPARE(setups, 1);
         QVERIFY(!form.instError);
         QCOMPARE(form.instKind, 2);
         QVERIFY(!QFile::exists(fx.sys(QStringLiteral("instDmy.txt"))));
