@@ -1,6 +1,13 @@
+#include "model/core/file_utils.h"
+#include "model/core/text_file.h"
 #include "model/lineage/inbreeding.h"
 #include "model/lineage/lineage.h"
+#include "model/lineage/page_source.h"
 #include "model/master/master_file.h"
+#include "pedigree_root.h"
+#include "test_support.h"
+
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -8,6 +15,12 @@ using namespace lineage;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The line of the dissolution date in a page of the current level with a one-row table.
+int pairing_dissolved_line()
+{
+    return 2 + 1 + 25 + 7;
+}
 
 // A small pedigree: rows of code, sex, parent pair code; pages of pair code → male, female.
 struct Pedigree
@@ -46,7 +59,7 @@ struct Pedigree
     }
 };
 
-QStringList codes(const Tree& t)
+QStringList nodeCodes(const Tree& t)
 {
     QStringList out;
     for (const Node& n : t.nodes)
@@ -78,13 +91,13 @@ private slots:
         p.pair(QStringLiteral("P3"), QStringLiteral("F"), QStringLiteral("M"));
         ParentLinks links = p.links();
         const Tree t = codeTree(links, QStringLiteral("K"));
-        QCOMPARE(codes(t), (QStringList{u"K"_s, u".F"_s, u"..G1"_s, u"..G2"_s, u".M"_s, u"..MF"_s, u"..MM"_s}));
+        QCOMPARE(nodeCodes(t), (QStringList{u"K"_s, u".F"_s, u"..G1"_s, u"..G2"_s, u".M"_s, u"..MF"_s, u"..MM"_s}));
 
         // The blood-relation figure adds each parent's full siblings before it, with labels.
         LabelSettings labels;
         labels.subItems[0] = QStringLiteral("性別");
         const Tree blood = figureTree(links, kid, labels, true);
-        QCOMPARE(codes(blood), (QStringList{u"K"_s, u".MF"_s, u".F"_s, u"..G1"_s, u"..G2"_s, u".M"_s, u"..F"_s, u"..MF"_s, u"..MM"_s}));
+        QCOMPARE(nodeCodes(blood), (QStringList{u"K"_s, u".MF"_s, u".F"_s, u"..G1"_s, u"..G2"_s, u".M"_s, u"..F"_s, u"..MF"_s, u"..MM"_s}));
         QVERIFY(blood.nodes[1].sibling);
         QCOMPARE(blood.nodes[0].label, QStringLiteral("十姉妹(オス)"));
         // Each pair code was asked of the pages once.
@@ -95,7 +108,7 @@ private slots:
         p.add(QStringLiteral("Z"), QStringLiteral("オス"), QStringLiteral("P6"));
         p.pair(QStringLiteral("P6"), QStringLiteral("F"), QStringLiteral("FS"));
         ParentLinks again = p.links();
-        QCOMPARE(codes(codeTree(again, QStringLiteral("Z"))),
+        QCOMPARE(nodeCodes(codeTree(again, QStringLiteral("Z"))),
                  (QStringList{u"Z"_s, u".F"_s, u"..G1"_s, u"..G2"_s, u".FS"_s, u"..G1"_s, u"..G2"_s}));
     }
 
@@ -111,11 +124,11 @@ private slots:
         p.pair(QStringLiteral("PX9"), QStringLiteral("A"), QStringLiteral("nobody")); // female not in the master
         ParentLinks links = p.links();
         // A loop ends after one pass on each side.
-        QCOMPARE(codes(codeTree(links, QStringLiteral("A"))),
+        QCOMPARE(nodeCodes(codeTree(links, QStringLiteral("A"))),
                  (QStringList{u"A"_s, u".A"_s, u"..A"_s, u"..B"_s, u"...A"_s, u"...B"_s, u".B"_s}));
-        QCOMPARE(codes(codeTree(links, QStringLiteral("C"))), (QStringList{u"C"_s, u".A"_s, u"..A"_s, u"..B"_s, u"...A"_s, u"...B"_s}));
-        QCOMPARE(codes(codeTree(links, QStringLiteral("D"))), QStringList{u"D"_s});
-        QCOMPARE(codes(codeTree(links, QStringLiteral("unknown"))), QStringList{u"unknown"_s});
+        QCOMPARE(nodeCodes(codeTree(links, QStringLiteral("C"))), (QStringList{u"C"_s, u".A"_s, u"..A"_s, u"..B"_s, u"...A"_s, u"...B"_s}));
+        QCOMPARE(nodeCodes(codeTree(links, QStringLiteral("D"))), QStringList{u"D"_s});
+        QCOMPARE(nodeCodes(codeTree(links, QStringLiteral("unknown"))), QStringList{u"unknown"_s});
     }
 
     void pageErrorsStopTheWalk()
@@ -125,7 +138,7 @@ private slots:
         p.add(QStringLiteral("F"), QStringLiteral("オス"), {});
         p.pages.insert(QStringLiteral("P1"), PageParents{QStringLiteral("F"), {}, {}, true, {}});
         ParentLinks links = p.links();
-        QCOMPARE(codes(codeTree(links, QStringLiteral("K"))), (QStringList{u"K"_s, u".F"_s}));
+        QCOMPARE(nodeCodes(codeTree(links, QStringLiteral("K"))), (QStringList{u"K"_s, u".F"_s}));
         QCOMPARE(links.badIndexWarnings(), 1); // the damaged index line is still used
 
         Pedigree q;
@@ -215,6 +228,52 @@ private slots:
         QCOMPARE(inbreeding::kinship(uncle, QStringLiteral("3")).related, true);
         QCOMPARE(inbreeding::kinship(cousin, QStringLiteral("x")).related, true); // not a number: 0
         QCOMPARE(inbreeding::kinship(inbreeding::Crossing{}, QStringLiteral("3")).related, false);
+    }
+
+    void pagesOnDisk()
+    {
+        QTemporaryDir dir;
+        QVERIFY(file_utils::copyFolderTree(test_support::fixturePath(QStringLiteral("root_finch")), dir.path()).isEmpty());
+        QVERIFY(pedigree::write(dir.path()));
+        const DataRoot root(dir.path());
+        const QString folder = root.pairingFolder(pedigree::finches());
+        QStringList index = text_file::readLines(root.pairIndex(pedigree::finches())).lines;
+        index << u"0,ペア7,BBP1-3,,,,"_s << u"8,ペア8,XXP1-abc,,,,"_s; // a repeated code, a code without a page number
+        QVERIFY(text_file::writeLines(root.pairIndex(pedigree::finches()), index));
+
+        const PairPageFound third = findPairPage(folder, u"BBP1-3"_s);
+        QCOMPARE(third.page, 3);
+        QCOMPARE(third.line, 3); // the first line wins
+        QVERIFY(!third.badRow);
+        QCOMPARE(findPairPage(folder, u"BBP1-99"_s).page, 0);
+        QCOMPARE(findPairPage(folder, u"XXP1-abc"_s).page, 0);
+        const PairPageFound own = findPairPage(folder, u"XXP1-abc"_s, true);
+        QCOMPARE(own.page, 1);
+        QCOMPARE(own.prefix, u"XXP1"_s);
+
+        // The sixth pair, dissolved: the male is a parent there and the pair is "kaisan".
+        QStringList lines = pedigree::pageLines({6, 13, 14});
+        lines[pairing_dissolved_line()] = u"2024.09.01"_s;
+        const QString page = root.pageFile(pedigree::finches(), pedigree::pairCode(6));
+        QVERIFY(text_file::writeLines(page, lines));
+        PageParentsRead read = readPageParents(page, u'3', u"BB1-13"_s);
+        QCOMPARE(read.male, u"BB1-13"_s);
+        QCOMPARE(read.female, u"BB1-14"_s);
+        QVERIFY(read.isParent);
+        QCOMPARE(read.path, page);
+        QCOMPARE(read.kaisan, u"kaisan"_s);
+        QVERIFY(!readPageParents(page, u'3', u"BB1-15"_s).isParent);
+        QCOMPARE(readPageParents(page + u"x"_s, u'3').male, QString());
+
+        // An older page: captions of slots 1 to 11 and 13 to 19, then the texts of slots 1 to 8.
+        QStringList old{u"1"_s, u"0"_s, u"No,"_s};
+        for (int i = 0; i < 18; ++i)
+            old << u"Label%1"_s.arg(i + 1);
+        old << u"ペア"_s << u"BBP1-1"_s << u"十姉妹"_s << u"BB1-1"_s << u"十姉妹"_s << u"BB1-2"_s << QString() << QString();
+        QVERIFY(text_file::writeLines(page, old));
+        read = readPageParents(page, u'1');
+        QCOMPARE(read.male, u"BB1-1"_s);
+        QCOMPARE(read.female, u"BB1-2"_s);
     }
 
     void markedRows()
