@@ -6,7 +6,9 @@
 #include "model/lineage/page_source.h"
 #include "model/master/codes.h"
 #include "model/master/open_class.h"
+#include "model/pairing/pair_index.h"
 #include "model/pairing/pair_index_lookup.h"
+#include "model/pairing/pair_page.h"
 #include "model/setup/first_run_setup.h"
 #include "test_support.h"
 
@@ -250,6 +252,26 @@ private slots:
         // The sample class is registered with an empty master of its own.
         QCOMPARE(lines(fx.at(u"鳥類/サンプル/サンプル.idx"_qs)).value(1), u"  1,十姉妹サンプル,BA1,2026.03.04,済,1,"_qs);
         QCOMPARE(readBytes(fx.at(u"鳥類/サンプル/十姉妹サンプル.csv"_qs)), QByteArray());
+    }
+
+    void theSamplePagesReadBackUnchanged()
+    {
+        // Every delivered page and the index go through the program's readers and writers unchanged.
+        const QDir dir(sampleDir());
+        const QStringList pages = dir.entryList({u"*.Txt"_qs}, QDir::Files);
+        QVERIFY(pages.size() >= 10);
+        for (const QString& name : pages) {
+            pairing::PairPage page;
+            const pairing::PageRead read = pairing::readPage(dir.filePath(name), page);
+            QVERIFY2(read.ok && !read.modified, qPrintable(name));
+            QCOMPARE(pairing::pageLines(page), text_file::readLines(dir.filePath(name)).lines);
+        }
+        pairing::PairIndex index;
+        const pairing::IndexLoad load =
+            pairing::loadPairIndex(dir.filePath(u"xColumList.ini"_qs), dir.filePath(u"Pair.idx"_qs), index);
+        QVERIFY2(load.found && load.error.isEmpty(), qPrintable(load.error));
+        QCOMPARE(index.lines(), text_file::readLines(dir.filePath(u"Pair.idx"_qs)).lines);
+        QCOMPARE(index.getIndexMax(), int(pages.size()));
     }
 
     void theSampleOpensCleanAndPassesTheCodeCheck()
