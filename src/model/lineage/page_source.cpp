@@ -58,7 +58,10 @@ PageSource filePageSource(const OpenClass& open)
             if (lines.size() == 1) {
                 bool ok = false;
                 tableRows = cp932::decode(line).trimmed().toInt(&ok);
-                if (!ok || tableRows < 0)
+                // More table rows than the file has bytes: a damaged count, not a page to look into.
+                if (!ok || tableRows < 0 || tableRows > bytes.size())
+                    tableRows = -1;
+                if (tableRows < 0)
                     return false;
             }
             return lines.size() <= pairing::slotTextLine(tableRows, state->level, pairing::SlotDissolved);
