@@ -147,6 +147,20 @@ private slots:
         QCOMPARE(r.out, QString());
     }
 
+    void hugeRowCountOnAPage()
+    {
+        // A page whose table row count runs past the end of the numbers: the page names no parents.
+        const QString page = DataRoot(root()).pageFile(pedigree::finches(), pedigree::pairCode(6));
+        const QByteArray kept = test_support::readBytes(page);
+        QByteArray damaged = kept;
+        damaged.replace(0, 1, "2147483647");
+        QVERIFY(test_support::writeBytes(page, damaged));
+        const Run r = run({QStringLiteral("lineage"), finches(), QStringLiteral("BB1-15")});
+        QVERIFY(test_support::writeBytes(page, kept));
+        QCOMPARE(r.err, QStringLiteral("見つかりませんでした。\n「親ﾍﾟｱｺｰﾄﾞ」が正しいかどうか確認下さい。\n"));
+        QCOMPARE(r.status, 1);
+    }
+
     void wrongUse()
     {
         QCOMPARE(run({QStringLiteral("inbreeding"), finches(), QStringLiteral("BB1-1")}).status, 2);

@@ -82,10 +82,12 @@ void TFigureForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (m_tree->topLevelItemCount() > 0) {
-        expandAll(m_tree->topLevelItem(0));
+    // Every top-level node opens with all below it: the own siblings that come first are leaves, and the
+    // individual's tree after them must not stay closed.
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        expandAll(m_tree->topLevelItem(i));
+    if (m_tree->topLevelItemCount() > 0)
         m_tree->setCurrentItem(m_tree->topLevelItem(0));
-    }
 }
 
 void TFigureForm::done(int result)

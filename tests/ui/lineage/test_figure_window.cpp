@@ -85,6 +85,7 @@ private slots:
         whenFigureShows([&](TFigureForm* f) {
             caption = f->windowTitle();
             QCOMPARE(f->tree()->topLevelItemCount(), 2);
+            QVERIFY(f->tree()->topLevelItem(1)->child(0)->isExpanded()); // the individual's tree is open too
             shown += itemTexts(f->tree()->topLevelItem(0));
             shown += itemTexts(f->tree()->topLevelItem(1)).mid(0, 3);
         });
