@@ -55,7 +55,10 @@ PageParentsRead readPageParents(const QString& path, QChar level, const QString&
         if (lines.size() == 1) {
             bool ok = false;
             tableRows = cp932::decode(line).trimmed().toInt(&ok);
-            if (!ok || tableRows < 0)
+            // More table rows than the file has bytes: a damaged count, not a page to look into.
+            if (!ok || tableRows < 0 || tableRows > bytes.size())
+                tableRows = -1;
+            if (tableRows < 0)
                 return false;
         }
         return lines.size() <= pairing::slotTextLine(tableRows, level, pairing::SlotDissolved);
@@ -107,49 +110,12 @@ PageSource filePageSource(const OpenClass& open)
         const int page = pair_code::pageNumber(pairCode);
         if (page == 0)
             return parents;
-<<<<<<< HEAD
         const PageParentsRead read = readPageParents(
             state->root.pageFile(state->names, pair_code::make(state->midCode, state->fNo, page)), state->level);
         parents.male = read.male;
         parents.female = read.female;
         parents.dissolved = read.dissolved;
         parents.error = read.error;
-=======
-        const QString path = state->root.pageFile(state->names, pair_code::make(state->midCode, state->fNo, page));
-        QByteArray bytes;
-        QString error;
-        if (!text_file::readBytes(path, bytes, error)) {
-            // A missing page names no parents; one that is there but cannot be read ends the command.
-            if (file_utils::exists(path))
-                parents.error = file_utils::resolvePath(path) + QStringLiteral(": ") + error;
-            return parents;
-        }
-        // Only the lines up to the dissolution date are decoded: a walk reads many pages.
-        QList<QByteArrayView> lines;
-        int tableRows = -1;
-        text_file::forEachLine(bytes, [&](QByteArrayView line) {
-            lines.append(line);
-            if (lines.size() == 1) {
-                bool ok = false;
-                tableRows = cp932::decode(line).trimmed().toInt(&ok);
-                // More table rows than the file has bytes: a damaged count, not a page to look into.
-                if (!ok || tableRows < 0 || tableRows > bytes.size())
-                    tableRows = -1;
-                if (tableRows < 0)
-                    return false;
-            }
-            return lines.size() <= pairing::slotTextLine(tableRows, state->level, pairing::SlotDissolved);
-        });
-        if (tableRows < 0)
-            return parents;
-        auto slot = [&](int n) {
-            const qsizetype at = pairing::slotTextLine(tableRows, state->level, n);
-            return at < lines.size() ? cp932::decode(lines[at]) : QString();
-        };
-        parents.male = slot(pairing::SlotMaleCode);
-        parents.female = slot(pairing::SlotFemaleCode);
-        parents.dissolved = slot(pairing::SlotDissolved);
->>>>>>> review-15
         return parents;
     };
 }
