@@ -59,14 +59,6 @@ bool containsName(const QStringList& names, const QString& name)
     return std::any_of(names.begin(), names.end(), [&](const QString& n) { return sameName(n, name); });
 }
 
-// A class name becomes one folder (and file) name: "..", "." or a separator would reach other folders,
-// and a delete would remove them.
-bool isFolderName(const QString& name)
-{
-    return name != QStringLiteral(".") && name != QStringLiteral("..") && !name.contains(u'/') &&
-           !name.contains(u'\\') && !name.contains(QChar(0));
-}
-
 // Removes a folder tree, through the test seam.
 QString removeTree(const QString& path)
 {
@@ -121,6 +113,14 @@ void replaceFolderName(QString& path, const QString& oldName, const QString& new
 }
 
 } // namespace
+
+// A class name becomes one folder (and file) name: "..", "." or a separator would reach other folders,
+// and a delete would remove them.
+bool isFolderName(const QString& name)
+{
+    return name != QStringLiteral(".") && name != QStringLiteral("..") && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
 
 // --- table editing ---------------------------------------------------------------------------------
 
