@@ -114,6 +114,14 @@ void replaceFolderName(QString& path, const QString& oldName, const QString& new
 
 } // namespace
 
+// A class name becomes one folder (and file) name: "..", "." or a separator would reach other folders,
+// and a delete would remove them.
+bool isFolderName(const QString& name)
+{
+    return name != QStringLiteral(".") && name != QStringLiteral("..") && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
 // --- table editing ---------------------------------------------------------------------------------
 
 void TableEditing::remember()
@@ -347,6 +355,9 @@ MidClassRegistration::Result MidClassRegistration::registerTable(bool withMessag
     for (int r = 1; r < table.rows(); ++r) {
         const QString code = table.cell(r, 2);
         if (!name(r).isEmpty()) {
+            if (!isFolderName(name(r)))
+                return fail(number(r) + QStringLiteral("行目の分類名「") + name(r) +
+                            QStringLiteral("」はフォルダ名に使えません。"));
             if (code.isEmpty())
                 return fail(number(r) + QStringLiteral("行目のコードが空白です。"));
             for (int m = r + 1; m < table.rows(); ++m)
@@ -398,7 +409,7 @@ MidClassRegistration::Result MidClassRegistration::registerTable(bool withMessag
     // Classes that left the list lose their folders only now that the list no longer names them.
     QString removeError;
     for (const QString& old : std::as_const(registeredNames)) {
-        if (old.isEmpty() || containsName(names, old))
+        if (old.isEmpty() || containsName(names, old) || !isFolderName(old))
             continue;
         const QString folder = file_utils::resolvePath(midFolder(old));
         if (!QFileInfo(folder).isDir())
@@ -432,6 +443,10 @@ QString MidClassRegistration::rename(int row, const QString& oldName, PetComSett
     if (!loadError.isEmpty()) {
         putBack();
         return loadError;
+    }
+    if (!isFolderName(newName) || !isFolderName(oldName)) {
+        putBack();
+        return number(row) + QStringLiteral("行目の分類名「") + newName + QStringLiteral("」はフォルダ名に使えません。");
     }
     Moves moves;
     const QString oldFolder = file_utils::resolvePath(midFolder(oldName));
@@ -633,6 +648,8 @@ QString SmallClassRegistration::check() const
     for (int n = 1; n < table.rows(); ++n) {
         if (name(n).isEmpty())
             continue;
+        if (!isFolderName(name(n)))
+            return number(n) + QStringLiteral("行目の品種名「") + name(n) + QStringLiteral("」はフォルダ名に使えません。");
         const QString code = table.cell(n, 2);
         if (code.isEmpty())
             return number(n) + QStringLiteral("行目の品種コードが空白です。品種名でEnterして下さい。");
@@ -803,7 +820,7 @@ SmallClassRegistration::SaveResult SmallClassRegistration::deleteRow(int row)
         return r;
     }
     // Only now that the list no longer names it.
-    if (!gone.isEmpty()) {
+    if (!gone.isEmpty() && isFolderName(gone)) {
         QString e = removeTree(smallFolder(gone));
         if (e.isEmpty())
             e = removeFile(masterFile(gone));
@@ -837,7 +854,7 @@ QString SmallClassRegistration::removeDroppedClasses()
     for (int r = 1; r < table.rows(); ++r)
         names.append(name(r));
     for (const QString& old : std::as_const(ctx.oldNames)) {
-        if (old.isEmpty() || names.contains(old) || old == ctx.openSmall)
+        if (old.isEmpty() || names.contains(old) || old == ctx.openSmall || !isFolderName(old))
             continue;
         for (const QString& e :
              {removeTree(smallFolder(old)), removeFile(masterFile(old)), removeFile(reservationFile(old))})

@@ -55,6 +55,9 @@ private:
     QList<QStringList> m_undo;
 };
 
+// False for a name that cannot be one class folder: ".", ".." or one holding a separator.
+bool isFolderName(const QString& name);
+
 // Renames a file or folder. Refuses to replace anything at to. Goes through the safe-write test seam.
 // Returns false with the system's reason in error.
 bool renamePath(const QString& from, const QString& to, QString* error = nullptr);

@@ -6,6 +6,7 @@
 #include "model/core/safe_write.h"
 #include "model/core/settings_files.h"
 #include "model/core/text_file.h"
+#include "model/master/class_registration.h"
 #include "model/master/class_tree.h"
 #include "model/master/open_class.h"
 
@@ -159,7 +160,7 @@ void Choice::chooseMid(int index)
 
 void Choice::addMid(const QString& name)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || !class_registration::isFolderName(name))
         return;
     midClasses.append(name);
     chooseMid(int(midClasses.size()) - 1);
@@ -167,7 +168,7 @@ void Choice::addMid(const QString& name)
 
 void Choice::addSmall(const QString& name)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || !class_registration::isFolderName(name))
         return;
     smallClasses.append(name);
     smallSelected = int(smallClasses.size()) - 1;

@@ -221,6 +221,56 @@ private slots:
         QVERIFY(!root.isDir(big + QStringLiteral("/a")));
     }
 
+    // A class name is one folder name: "..", "." or a path would make a delete remove other classes' folders.
+    void namesThatAreNotOneFolderAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << QStringLiteral("..");
+        QTest::newRow("self") << QStringLiteral(".");
+        QTest::newRow("path") << QStringLiteral("a/b");
+        QTest::newRow("back slash") << QStringLiteral("a\\b");
+    }
+
+    void namesThatAreNotOneFolderAreRefused()
+    {
+        QFETCH(QString, name);
+        Root root;
+        // A list that already names it (written by hand or by an older program): deleting the row leaves
+        // every other folder.
+        QStringList kinds = root.lines(QStringLiteral("PetKind/Bird.Text"));
+        kinds.append(QStringLiteral("4,") + name + QStringLiteral(",BD,済,"));
+        QVERIFY(text_file::writeLines(root.at(QStringLiteral("PetKind/Bird.Text")), kinds));
+        MidClassRegistration mid(DataRoot(root.path), QStringLiteral("鳥類"));
+        mid.load();
+        QCOMPARE(mid.name(4), name);
+        QVERIFY(mid.deleteRow(4, QString()).ok);
+        QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/フィンチ.idx")));
+
+        QStringList index = root.lines(QStringLiteral("鳥類/フィンチ/フィンチ.idx"));
+        index.append(QStringLiteral("  3,") + name + QStringLiteral(",BB3,2024.01.03,済,3,"));
+        QVERIFY(text_file::writeLines(root.at(QStringLiteral("鳥類/フィンチ/フィンチ.idx")), index));
+        auto ctx = finchContext(root);
+        ctx.openSmall.clear();
+        SmallClassRegistration small(ctx);
+        small.load();
+        QCOMPARE(small.name(3), name);
+        QVERIFY(small.deleteRow(3).ok);
+        QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+        QVERIFY(root.isDir(QStringLiteral("鳥類/インコ")));
+
+        // A new name of the kind is refused.
+        mid.table.setCell(4, 1, name);
+        QVERIFY(mid.assignCode(4));
+        const auto r = mid.registerTable(true, false, QString());
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, QStringLiteral("4行目の分類名「") + name + QStringLiteral("」はフォルダ名に使えません。"));
+        small.table.setCell(3, 1, name);
+        QCOMPARE(small.assignCode(3), QString());
+        const auto saved = small.save();
+        QVERIFY(!saved.ok);
+        QCOMPARE(saved.message, QStringLiteral("3行目の品種名「") + name + QStringLiteral("」はフォルダ名に使えません。"));
+    }
+
     void midClassCodes_data()
     {
         QTest::addColumn<QStringList>("used");

@@ -118,12 +118,17 @@ private slots:
         c.chooseBig(0);
         c.addMid(QString()); // an empty name changes nothing
         QCOMPARE(c.midClasses.size(), 7);
+        c.addMid(u".."_qs); // nor one that is not a folder name
+        c.addMid(u"a/b"_qs);
+        QCOMPARE(c.midClasses.size(), 7);
         QCOMPARE(c.smallName(), u"紅白"_qs);
         c.addMid(u"ベタ"_qs);
         QCOMPARE(c.midName(), u"ベタ"_qs);
         QVERIFY(c.smallClasses.isEmpty()); // a typed mid class has no presets
         c.addSmall(QString());
+        c.addSmall(u"."_qs);
         QCOMPARE(c.smallSelected, -1);
+        QVERIFY(c.smallClasses.isEmpty());
         c.addSmall(u"トラディショナル"_qs);
         QCOMPARE(c.smallName(), u"トラディショナル"_qs);
     }
