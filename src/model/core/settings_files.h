@@ -196,6 +196,7 @@ constexpr int pairColumnLevel = 11; // subFlags
 constexpr int pairDataLevel = 1;    // minFlags
 constexpr int pageSelectMode = 5;   // minFlags
 constexpr int eraLetter = 8;        // minFlags
+constexpr int hideDissolvedPairs = 19; // optionFlags: the index and the pairing window skip dissolved pairs
 } // namespace flag_pos
 
 // Flags are addressed 1-based; a position beyond the string reads as '0'; setFlag pads with '0'.

@@ -1,4 +1,5 @@
 #include "ui/master/main_window.h"
+#include "ui/pairing/pair_index_form.h"
 
 #include "model/core/app_paths.h"
 #include "model/backup/backup.h"
@@ -57,7 +58,11 @@ TForm1::TForm1(const StartupPaths& paths, QWidget* parent) : QMainWindow(parent)
     startUp();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The index window shows the index held here: it goes first.
+    delete m_pairIndexForm;
+}
 
 int TForm1::rowHeightFor(const QString& fontName, int fontSize)
 {

@@ -8,6 +8,7 @@
 #include "model/core/settings_files.h"
 #include "model/master/undo_store.h"
 #include "model/grid/cell_table.h"
+#include "model/pairing/pair_index.h"
 
 #include <QMainWindow>
 #include <QMargins>
@@ -20,6 +21,7 @@ class QDialog;
 class QLabel;
 class QMenu;
 class TExtGrid;
+class TPairIndexForm;
 class QTimer;
 class QToolBar;
 
@@ -417,6 +419,18 @@ public:
     bool saveBeforeLineage();
     lineage::LabelSettings labelSettings() const;
 
+    // --- the page directory (main_window_pairing.cpp) ---
+
+    // The pairing index of the open small class, read on first need and again whenever the small class
+    // changes; every window that looks up pages asks this one.
+    pairing::PairIndex& pairIndex();
+    // (Re)reads Pair.idx of the open small class; the index window is made anew for it.
+    void ReadPairIndex();
+    // "ペアリングIndex(" + path + ")", the caption of the index window.
+    QString pairIndexCaption() const { return m_pairIndexCaption; }
+    // The index window of the open small class, made on first need.
+    TPairIndexForm* pairIndexForm();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -506,4 +520,9 @@ private:
     QLabel* m_modePanel = nullptr;
     QLabel* m_statusPanel = nullptr;
     QTimer* m_closeTimer = nullptr;
+
+    pairing::PairIndex m_pairIndex;
+    QString m_pairIndexDir; // the folder the index was read from
+    QString m_pairIndexCaption;
+    TPairIndexForm* m_pairIndexForm = nullptr;
 };

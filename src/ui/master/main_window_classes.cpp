@@ -247,6 +247,7 @@ void TForm1::loadOpenSmallClass()
     // A mid class column file and dates converted to the class's form come again with every load: the
     // class is saved with them at its next save, but opening it is no change.
     pet.pairPagePath.clear();
+    ReadPairIndex();
     maxMline = countMaxMline(master, positions.wcod());
     setMaxPanel();
 
