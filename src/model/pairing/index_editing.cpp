@@ -169,7 +169,8 @@ Ask IndexEditing::askDelete(int row) const
     if (row < 1 || row >= m_index.table.rows())
         return a;
     if (m_index.table.cell(row, m_index.column(QStringLiteral("whin"))).contains(QStringLiteral("シミュレーション"))) {
-        a.refusal = QStringLiteral("シミュレーション行は削除できません。\r「飼育舎の管理．．．操作」の中で解散できます。");
+        a.refusal =
+            QStringLiteral("シミュレーション行は削除できません。\r「飼育舎の管理．．．操作」の中で解散できます。");
         return a;
     }
     const QString code = m_index.pairCode(row);
@@ -269,7 +270,8 @@ Ask IndexEditing::askRestore() const
              !code.isEmpty() && m_index.rowOfPairCode(code) > 0)
         a.refusal = cannotRestoreMessage(); // a new page took its number: its file must not be replaced
     else
-        a.question = QString::number(qMin(m_keptRow, m_index.table.rows())) + QStringLiteral("行目に削除行を再生します。");
+        a.question =
+            QString::number(qMin(m_keptRow, m_index.table.rows())) + QStringLiteral("行目に削除行を再生します。");
     return a;
 }
 
@@ -502,7 +504,7 @@ QString IndexEditing::sort(int column, bool descending)
     sorting::SortOptions o;
     o.column = column;
     o.descending = descending;
-    o.kind = column == 0 ? sorting::KeyKind::Integer
+    o.kind = column == 0                                        ? sorting::KeyKind::Integer
              : column == m_index.column(QStringLiteral("wcod")) ? sorting::KeyKind::Code
                                                                 : sorting::KeyKind::Text;
     // Free rows stay at the bottom, so the empty row after the last page stays last.

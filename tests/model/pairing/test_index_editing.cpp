@@ -93,15 +93,16 @@ private slots:
     {
         Finches f;
         IndexEditing e(f.c, f.index);
-        QCOMPARE(e.askDelete(3).question,
-                 u"このペアを削除すると子供達とのリンクは切れてしまい、「近親チェック」等の検索機能が無効となってしまいます。"
-                 u"\rそれでも削除しますか？"_s);
+        QCOMPARE(e.askDelete(3).question, u"このペアを削除すると子供達とのリンクは切れてしまい、「近親チェック」等の検"
+                                          u"索機能が無効となってしまいます。"
+                                          u"\rそれでも削除しますか？"_s);
         for (int child : {15, 16})
             f.c.master.setCell(f.masterRow(child), f.c.positions.wpco(), QString());
         QCOMPARE(e.askDelete(6).question, u"6行目を削除します。"_s);
         f.index.table.setCell(2, 1, u"シミュレーション2"_s);
         const pairing::Ask sim = e.askDelete(2);
-        QCOMPARE(sim.refusal, u"シミュレーション行は削除できません。\r「飼育舎の管理．．．操作」の中で解散できます。"_s);
+        QCOMPARE(sim.refusal,
+                 u"シミュレーション行は削除できません。\r「飼育舎の管理．．．操作」の中で解散できます。"_s);
         QVERIFY(sim.question.isEmpty());
     }
 
@@ -119,7 +120,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.page(3)));
         QCOMPARE(readBytes(f.temp(3)), page);
         QVERIFY(!f.indexBytes().contains(sjis(u"BBP1-3"_s)));
-        QVERIFY(f.indexBytes().startsWith(sjis(u" No,   ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,ペア1,BBP1-1,"_s)));
+        QVERIFY(f.indexBytes().startsWith(
+            sjis(u" No,   ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,ペア1,BBP1-1,"_s)));
         QCOMPARE(f.ownPair(8), QString());
         QCOMPARE(f.ownPair(5), u"BBP1-9"_s);
         QCOMPARE(f.c.save1On, 1);
@@ -241,8 +243,9 @@ private slots:
         QCOMPARE(e.insertRow(5), QString());
         QCOMPARE(f.index.table.rows(), kMaxIndexRows + 2);
         QCOMPARE(e.chooseRefusal(kMaxIndexRows), QString());
-        QCOMPARE(e.chooseRefusal(kMaxIndexRows + 1), u"最大値を越えました。これ以上増加できません。\r"
-                                                     u"［登録．．．個体インデックス（小分類）の作成］で別な小分類を作成下さい。"_s);
+        QCOMPARE(e.chooseRefusal(kMaxIndexRows + 1),
+                 u"最大値を越えました。これ以上増加できません。\r"
+                 u"［登録．．．個体インデックス（小分類）の作成］で別な小分類を作成下さい。"_s);
     }
 
     void duplicateRows()
@@ -301,7 +304,9 @@ private slots:
         OpenClass c(DataRoot(dir.path()));
         PairIndex index;
         // Two rows of 1P3-10 (different names) tie when sorting by code.
-        fill(index, {{u"b"_s, u"1P3-1"_s, {}, {}}, {u"B"_s, u"1P3-10"_s, {}, {}}, {u"B"_s, u"1P3-2"_s, {}, {}},
+        fill(index, {{u"b"_s, u"1P3-1"_s, {}, {}},
+                     {u"B"_s, u"1P3-10"_s, {}, {}},
+                     {u"B"_s, u"1P3-2"_s, {}, {}},
                      {u"A"_s, u"1P3-10"_s, {}, {}}});
         IndexEditing e(c, index);
         const QList<QStringList> before = index.table.allRows();

@@ -78,7 +78,7 @@ private slots:
         Open o;
         TPairIndexForm* w = o.index(pedigree::pairCode(5), 2);
         QCOMPARE(w->windowTitle(), u"ペアリングIndex("_s + pairing::pairIndexPath(o.form->openedClass()) + u')');
-        QCOMPARE(w->grid()->row(), 2); // index order: the position
+        QCOMPARE(w->grid()->row(), 2);      // index order: the position
         QCOMPARE(w->grid()->rowCount(), 8); // one empty row after the six pages
         QVERIFY(!w->editing().editMode());
         QVERIFY(!w->DeleteRow->isEnabled());
@@ -241,8 +241,7 @@ private slots:
         QCOMPARE(w->grid()->cellText(5, 0), u"pLabel6"_s);
         QCOMPARE(w->grid()->cellText(5, 3), pedigree::code(8)); // the female of page 3
         w->reject();
-        const QStringList columns =
-            text_file::readLines(pairing::pairIndexColumnsPath(o.form->openedClass())).lines;
+        const QStringList columns = text_file::readLines(pairing::pairIndexColumnsPath(o.form->openedClass())).lines;
         QVERIFY(columns.contains(u"pLabel6"_s));
     }
 
