@@ -409,6 +409,23 @@ private slots:
         QCOMPARE(f.c.save1On, expected != sibling ? 1 : 0);
     }
 
+    // Date cells of the child master take the date-entry rule; other cells stay as typed.
+    void dateCells()
+    {
+        Fixture f;
+        ChildMaster child;
+        child.clear(f.c);
+        child.table.setCell(1, f.pos().wymd(), u"0612"_s);
+        child.table.setCell(1, f.pos().wbik(), u"0612"_s);
+        dates::DateEntry entry;
+        entry.yearBox = u"2024"_s;
+        QCOMPARE(completeDate(child, f.c, 1, f.pos().wymd(), entry).text, u"2024.06.12"_s);
+        QCOMPARE(child.table.cell(1, f.pos().wymd()), u"2024.06.12"_s);
+        QVERIFY(child.modified);
+        QCOMPARE(completeDate(child, f.c, 1, f.pos().wbik(), entry).text, u"0612"_s);
+        QCOMPARE(child.table.cell(1, f.pos().wbik()), u"0612"_s);
+    }
+
     void childSerial_data()
     {
         QTest::addColumn<QStringList>("masterCodes");
