@@ -1,11 +1,14 @@
 // Times the pairing files of a full small class: 3,000 pages (the index limit) beside a master of
 // 9,999 rows. Reports reading the index (once per command), reading every page (as the lineage and
-// breeding-house commands may), the counts and MakeNewCode over the index, and verify of the class.
+// breeding-house commands may), the counts and MakeNewCode over the index, verify of the class, and
+// registering a brood of 10 young into the master (and the child master of the pair).
 // Run: build/bin/bench_pairing
 #include "master_generator.h"
 #include "model/core/data_root.h"
 #include "model/core/text_file.h"
 #include "model/master/data_check.h"
+#include "model/master/open_class.h"
+#include "model/pairing/offspring.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_columns.h"
 #include "model/pairing/pair_index.h"
@@ -127,5 +130,44 @@ int main(int argc, char* argv[])
 
     const double verify = timed([&] { data_check::checkDataRoot(root.path()); }, 1);
     std::printf("  verify of the data root:   %8.2f ms\n", verify);
+
+    // The master read as the open class holds it, its last 10 rows emptied for the young.
+    OpenClass cls;
+    cls.columns = buildDefaultColumns(96);
+    cls.positions = findColumnPositions(cls.columns);
+    cls.kindData.midClassList = {QStringLiteral("BB")};
+    cls.masterFnum = QStringLiteral("1");
+    loadMaster(root.masterFile(finch), cls.columns, 0, cls.master);
+    for (int r = kMasterRows - 9; r <= kMasterRows; ++r) {
+        QStringList cells(cls.master.columns(), QString());
+        cells[0] = QString::number(r);
+        cls.master.setRow(r, cells);
+    }
+    const QList<QStringList> masterRows = cls.master.allRows();
+    PairPage brood = makePage(1, columns);
+    brood.results[1][offspring::resultColumn(columns, QStringLiteral("wbra"))] = QStringLiteral("10");
+    std::vector<double> adding, overwriting, showing;
+    int written = 0;
+    int shown = 0;
+    QElapsedTimer t;
+    for (int run = 0; run < 5; ++run) {
+        cls.master.reset(masterRows, cls.master.columns());
+        PairPage page = brood;
+        offspring::PageRef ref{cls, page, columns};
+        t.start();
+        written = offspring::registerBrood(ref, offspring::planBroodRegistration(ref, 1, {})).written;
+        adding.push_back(t.nsecsElapsed() / 1e6);
+        t.start();
+        offspring::registerBrood(ref, offspring::planBroodRegistration(ref, 1, {}));
+        overwriting.push_back(t.nsecsElapsed() / 1e6);
+        offspring::ChildMaster child;
+        t.start();
+        offspring::showChildMaster(child, ref, 1, offspring::View::Pair);
+        showing.push_back(t.nsecsElapsed() / 1e6);
+        shown = child.table.rows() - 2;
+    }
+    std::printf("  register a brood of %d:    %8.2f ms\n", written, bench::median(adding));
+    std::printf("  register it again:         %8.2f ms\n", bench::median(overwriting));
+    std::printf("  child master of the pair (%d): %5.2f ms\n", shown, bench::median(showing));
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -24,13 +25,6 @@ bool nonZeroNumber(QStringView text)
 {
     int value = 0;
     return wholeNumber(text, &value) && value != 0;
-}
-
-// The serial of a code: the number after its last "-", 0 when that is not a number.
-int serialOf(const QString& code)
-{
-    int value = 0;
-    return wholeNumber(text_utils::afterLast(code, u'-'), &value) ? value : 0;
 }
 
 bool isAsciiLetter(QChar c)
@@ -122,6 +116,35 @@ bool wholeNumber(QStringView text, int* value)
     return ok;
 }
 
+int serialOf(const QString& code)
+{
+    int value = 0;
+    return wholeNumber(text_utils::afterLast(code, u'-'), &value) ? value : 0;
+}
+
+SerialPicker::SerialPicker(QList<int> serials) : m_sorted(std::move(serials))
+{
+    std::sort(m_sorted.begin(), m_sorted.end());
+    advance();
+}
+
+void SerialPicker::advance()
+{
+    while (m_prefix < m_sorted.size() && m_sorted[m_prefix] == m_prefix + 1)
+        ++m_prefix;
+}
+
+int SerialPicker::next()
+{
+    const int p = m_prefix + 1;
+    // A gap at a number that is in use means two codes share a smaller serial (or one is not a number).
+    if (std::binary_search(m_sorted.cbegin(), m_sorted.cend(), p))
+        return 0;
+    m_sorted.insert(std::lower_bound(m_sorted.begin(), m_sorted.end(), p), p);
+    advance();
+    return p;
+}
+
 MasterCode MakeMasterCode(const CellTable& master, int codeColumn)
 {
     QList<int> numbers;
@@ -130,19 +153,12 @@ MasterCode MakeMasterCode(const CellTable& master, int codeColumn)
         if (!code.isEmpty())
             numbers.append(serialOf(code));
     }
-    const int count = int(numbers.size());
-    // The 0 after the values ends the search for a gap at count + 1.
-    numbers.append(0);
-    text_utils::shellSort(numbers, count + 1);
-    int p = 1;
-    while (numbers[p - 1] == p)
-        ++p;
-
+    SerialPicker picker(std::move(numbers));
     MasterCode result;
-    // A gap at a number that is in use means two codes share a smaller serial (or one is not a number).
-    if (numbers.mid(0, count).contains(p)) {
+    const int p = picker.next();
+    if (p == 0) {
         result.message =
-            QStringLiteral("個体コード ") + QString::number(p) +
+            QStringLiteral("個体コード ") + QString::number(picker.candidate()) +
             QStringLiteral(" が重複しました。［個体マスター．．．ファイル．．．システム復元］を行って下さい。");
         return result;
     }

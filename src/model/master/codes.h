@@ -39,6 +39,29 @@ struct MasterCode
 // inconsistent (doubled, or not numbers) no serial is given, only the message.
 MasterCode MakeMasterCode(const CellTable& master, int codeColumn);
 
+// The serial of a code: the number after its last "-", 0 when that is not a number.
+int serialOf(const QString& code);
+
+// Hands out serials one after another as MakeMasterCode would if each were written into the master
+// before the next is asked for, without reading the master again: the smallest positive number at
+// which the sorted serials leave a gap (one past the largest when there is none). A gap at a number
+// that is itself in use (a smaller serial was doubled, or a code has no number) gives none.
+class SerialPicker
+{
+public:
+    explicit SerialPicker(QList<int> serials);
+    // The next serial, or 0 when the serials are inconsistent (then nothing is taken).
+    int next();
+    // The number next() looks at: the one a failure names.
+    int candidate() const { return m_prefix + 1; }
+
+private:
+    void advance();
+
+    QList<int> m_sorted;
+    int m_prefix = 0; // m_sorted starts with 1, 2, ..., m_prefix
+};
+
 // What pressing Enter in the breed-name cell of a row does to its codes.
 struct RowCode
 {

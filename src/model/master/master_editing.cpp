@@ -123,6 +123,31 @@ void moveColumn(ColumnDefs& columns, int from, int to)
     });
 }
 
+QString maxRowsMessage()
+{
+    return QStringLiteral("最大行に達しました。これ以上行を増やせません。");
+}
+
+bool insertRows(CellTable& table, int row, int count)
+{
+    if (count < 1 || row < 1 || row > table.rows() || table.rows() - 1 + count > kMaxMasterRows)
+        return false;
+    table.insertRowsAt(row, count);
+    table.renumber();
+    return true;
+}
+
+void deleteRows(CellTable& table, int row, int count)
+{
+    count = qMin(count, table.rows() - row);
+    if (row < 1 || count < 1)
+        return;
+    table.removeRowsAt(row, count);
+    if (table.rows() < 2)
+        table.setRowCount(2);
+    table.renumber();
+}
+
 void normaliseCodes(CellTable& table, int codeColumn)
 {
     if (codeColumn < 1)

@@ -34,6 +34,15 @@ void insertColumn(ColumnDefs& columns, int position, const ColumnDef& def);
 void removeColumn(ColumnDefs& columns, int position);
 void moveColumn(ColumnDefs& columns, int from, int to);
 
+// The message of a table that cannot take more rows.
+QString maxRowsMessage();
+
+// Inserts count empty rows at row and renumbers the rows; false (nothing changed) when the master would
+// hold more than kMaxMasterRows data rows.
+bool insertRows(CellTable& table, int row, int count);
+// Removes count rows from row on and renumbers; the table keeps at least one data row.
+void deleteRows(CellTable& table, int row, int count);
+
 // Individual codes after a paste: full-width spaces become two blanks, then trimmed.
 void normaliseCodes(CellTable& table, int codeColumn);
 

@@ -25,10 +25,7 @@
 
 namespace {
 
-QString maxRowsMessage()
-{
-    return QStringLiteral("最大行に達しました。これ以上行を増やせません。");
-}
+using master_editing::maxRowsMessage;
 
 QString unsavableTextMessage()
 {
@@ -471,11 +468,7 @@ void TForm1::Cut1Click()
     recordUndo(QStringLiteral("E"));
     Copy1Click();
     if (master_editing::coversAllColumns(sel, master.columns())) {
-        const int count = qMin(sel.height(), master.rows() - sel.top());
-        master.removeRowsAt(sel.top(), count);
-        if (master.rows() < 2)
-            addRow();
-        master.renumber();
+        master_editing::deleteRows(master, sel.top(), sel.height());
         ExtGrid1->setCurrentCell(1, qMin(sel.top(), master.rows() - 1));
     } else if (sel.width() == 1 && sel.height() == 1 && ExtGrid1->cellEditor().hasSelection()) {
         ExtGrid1->Clear();
@@ -584,8 +577,7 @@ void TForm1::InsertLineClick()
         return;
     const int row = qMax(1, ExtGrid1->row());
     recordUndo(QStringLiteral("E"));
-    master.insertRowsAt(row, 1);
-    master.renumber();
+    master_editing::insertRows(master, row, 1);
     maxMline = countMaxMline(master, positions.wcod());
     setMaxPanel();
     markChanged();

@@ -129,6 +129,35 @@ private slots:
         QCOMPARE(r.message, message);
     }
 
+    // Serials handed out one after another are those MakeMasterCode gives when each is written first.
+    void serialPicker_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("no codes") << QStringList{};
+        QTest::newRow("gaps 3 and 5") << QStringList{u"BB1-1"_s, u"BB1-2"_s, u"BB1-4"_s, u"BB1-6"_s};
+        QTest::newRow("not a number below a gap") << QStringList{u"BB1-x"_s, u"BB1-2"_s};
+        QTest::newRow("doubled above the first gap") << QStringList{u"BB1-1"_s, u"BB1-3"_s, u"BB1-3"_s};
+        QTest::newRow("doubled below the first gap") << QStringList{u"BB1-1"_s, u"BB1-1"_s, u"BB1-2"_s};
+    }
+    void serialPicker()
+    {
+        QFETCH(QStringList, codes);
+        Master m(codeRows(codes), 5);
+        QList<int> serials;
+        for (const QString& c : codes)
+            serials.append(codes::serialOf(c));
+        codes::SerialPicker picker(serials);
+        for (int i = 0; i < 5; ++i) {
+            const codes::MasterCode expected = codes::MakeMasterCode(m.table, m.positions.wcod());
+            const int serial = picker.next();
+            QCOMPARE(serial, expected.found ? expected.serial.toInt() : 0);
+            if (!expected.found)
+                QCOMPARE(duplicateMessage(picker.candidate()), expected.message);
+            else
+                m.table.setCell(int(codes.size()) + 1 + i, m.positions.wcod(), u"BB1-"_s + expected.serial);
+        }
+    }
+
     void makeRowCode_data()
     {
         QTest::addColumn<Rows>("rows");
