@@ -7,6 +7,7 @@
 #include "model/core/text_utils.h"
 #include "model/master/open_class.h"
 #include "model/master/sorting.h"
+#include "model/pairing/offspring.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_columns.h"
 #include "model/pairing/pair_store.h"
@@ -239,20 +240,8 @@ QString IndexEditing::deleteRow(int row)
 
     if (!m_duplicate) {
         // The parents are no longer paired in this page; a parent already in another page keeps that one.
-        const int own = m_class.positions.wmco();
-        const int codeColumn = m_class.positions.wcod();
-        bool changed = false;
-        for (int r = 1; own >= 0 && codeColumn >= 0 && r < m_class.master.rows(); ++r) {
-            const QString individual = m_class.master.cell(r, codeColumn);
-            if (individual.isEmpty() || (individual != male && individual != female))
-                continue;
-            if (m_class.master.cell(r, own) == code) {
-                m_class.master.setCell(r, own, QString());
-                changed = true;
-            }
-        }
-        if (changed && m_class.save1On == 0)
-            m_class.save1On = 1;
+        offspring::changeParent(m_class, code, male, QString());
+        offspring::changeParent(m_class, code, female, QString());
     } else if (checkDuplicates() == 0) {
         m_editMode = true;
     }
