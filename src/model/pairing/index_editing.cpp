@@ -93,8 +93,24 @@ IndexColumn newIndexColumn(const QList<IndexColumn>& existing)
 } // namespace
 
 IndexEditing::IndexEditing(OpenClass& openClass, PairIndex& index)
-    : removeFile([](const QString& path) { return QFile::remove(path); }), m_class(openClass), m_index(index)
+    : removeFile([](const QString& path) { return QFile::remove(path); }), m_class(openClass), m_index(index),
+      m_indexPath(openClass.isOpen ? pairIndexPath(openClass) : QString())
 {
+}
+
+bool IndexEditing::inItsClass() const
+{
+    return !m_indexPath.isEmpty() && m_class.isOpen && pairIndexPath(m_class) == m_indexPath;
+}
+
+bool IndexEditing::doubled(int row) const
+{
+    const int c = m_index.column(QStringLiteral("wcod"));
+    const QString code = m_index.table.cell(row, c);
+    for (int r = 1; c >= 0 && !code.isEmpty() && r < m_index.table.rows(); ++r)
+        if (r != row && m_index.table.cell(r, c) == code)
+            return true;
+    return false;
 }
 
 void IndexEditing::reset()
@@ -175,6 +191,11 @@ Ask IndexEditing::askDelete(int row) const
         return a;
     }
     const QString code = m_index.pairCode(row);
+    if (m_duplicate && !code.isEmpty() && !doubled(row)) {
+        // Only a doubled row goes from the index alone: any other row would leave its page unnamed.
+        a.refusal = duplicateRowsMessage();
+        return a;
+    }
     if (m_duplicate) {
         a.question =
             QString::number(row) + QStringLiteral("行目の重複行だけを削除します。\rペアリング記録は消えずに残ります。");
@@ -199,7 +220,11 @@ QString IndexEditing::deleteRow(int row)
         return {};
     if (!m_index.readError.isEmpty())
         return m_index.readError;
+    if (!inItsClass())
+        return indexWriteFailedMessage();
     const QString code = m_index.pairCode(row);
+    if (m_duplicate && !code.isEmpty() && !doubled(row))
+        return duplicateRowsMessage();
     const QString page = code.isEmpty() ? QString() : pagePath(code);
     const bool hasPage = !page.isEmpty() && QFileInfo(page).isFile();
 
@@ -269,6 +294,10 @@ int IndexEditing::restoreRow(QString& error)
     error.clear();
     if (const Ask a = askRestore(); a.refused()) {
         error = a.refusal;
+        return 0;
+    }
+    if (!inItsClass()) {
+        error = indexWriteFailedMessage();
         return 0;
     }
     CellTable& t = m_index.table;
@@ -378,6 +407,8 @@ QString IndexEditing::addColumn(int at)
         m_index.table.removeColumnAt(at);
         return e;
     }
+    if (m_keptRow > 0 && at <= m_keptCells.size())
+        m_keptCells.insert(at, QString());
     return {};
 }
 
@@ -412,6 +443,8 @@ QString IndexEditing::removeColumn(int column)
             m_index.table.setCell(r, column, cells[r]);
         return e;
     }
+    if (m_keptRow > 0 && column < m_keptCells.size())
+        m_keptCells.removeAt(column);
     return {};
 }
 
@@ -477,6 +510,11 @@ QString IndexEditing::moveColumn(int from, int to)
     m_index.table.moveColumn(from, to);
     if (from < m_index.columns.size() && to < m_index.columns.size())
         m_index.columns.move(from, to);
+    if (m_keptRow > 0) {
+        while (m_keptCells.size() < n)
+            m_keptCells.append(QString());
+        m_keptCells.move(from, to);
+    }
     m_columnsPending = true;
     return {};
 }
@@ -637,6 +675,8 @@ QString IndexEditing::writeIndex()
 {
     if (!m_index.readError.isEmpty())
         return m_index.readError;
+    if (!inItsClass())
+        return indexWriteFailedMessage();
     renumberTrue();
     const QString e = savePairIndex(pairIndexPath(m_class), m_index);
     numberRows();
@@ -652,6 +692,8 @@ QString IndexEditing::writeIndexAndColumns()
 {
     if (!m_index.readError.isEmpty())
         return m_index.readError;
+    if (!inItsClass())
+        return indexWriteFailedMessage();
     renumberTrue();
     QByteArray index;
     QByteArray columns;

@@ -45,6 +45,7 @@ struct Ask
 class IndexEditing
 {
 public:
+    // index is the index of the class open now; it is never written to another class's files.
     IndexEditing(OpenClass& openClass, PairIndex& index);
 
     PairIndex& index() { return m_index; }
@@ -138,6 +139,10 @@ public:
     std::function<bool(const QString& path)> removeFile;
 
 private:
+    // The index is written, and its pages moved, only while its own class is the open one.
+    bool inItsClass() const;
+    // Another row holds the pair code of row.
+    bool doubled(int row) const;
     QString writeIndex();
     QString writeIndexAndColumns();
     QString pagePath(const QString& pairCode) const;
@@ -152,8 +157,9 @@ private:
     bool m_columnsPending = false;
     bool m_deletedAny = false;
     QStringList m_initialNumbers; // row numbers before the first sort, by row - 1
-    QStringList m_keptCells;
+    QStringList m_keptCells; // follows the columns inserted, removed and moved after the delete
     int m_keptRow = 0;
+    QString m_indexPath; // Pair.idx of the class the index was read from
 };
 
 } // namespace pairing

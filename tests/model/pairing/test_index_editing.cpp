@@ -188,6 +188,101 @@ private slots:
         QVERIFY(QFileInfo::exists(f.page(2)));
     }
 
+    // The kept row follows the columns changed after the delete: the restored row names its page.
+    void restoreAfterAColumnChange_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("column added") << 0;
+        QTest::newRow("column removed") << 1;
+        QTest::newRow("column moved") << 2;
+    }
+
+    void restoreAfterAColumnChange()
+    {
+        QFETCH(int, change);
+        Finches f;
+        IndexEditing e(f.c, f.index);
+        QCOMPARE(e.addColumn(1), QString());
+        const QList<QStringList> before = f.index.table.allRows();
+        QCOMPARE(e.deleteRow(3), QString());
+        if (change == 0)
+            QCOMPARE(e.addColumn(4), QString());
+        else if (change == 1)
+            QCOMPARE(e.removeColumn(1), QString());
+        else
+            QCOMPARE(e.moveColumn(1, 4), QString());
+        QString error;
+        QCOMPARE(e.restoreRow(error), 3);
+        QCOMPARE(error, QString());
+        QCOMPARE(f.index.pairCode(3), pedigree::pairCode(3));
+        QCOMPARE(f.index.table.cell(3, f.index.column(u"whin"_s)), u"ペア3"_s);
+        QCOMPARE(f.index.table.cell(3, f.index.column(u"wyms"_s)), u"2024.01.03"_s);
+        QVERIFY(QFileInfo::exists(f.page(3)));
+        if (change == 2) { // moved back, the table is as it was
+            QCOMPARE(e.moveColumn(4, 1), QString());
+            QCOMPARE(f.index.table.allRows(), before);
+        }
+    }
+
+    // While rows are doubled only the rows of a doubled code are deleted (from the index alone): any other
+    // row would leave its page named by no row.
+    void duplicateStateDeletesOnlyDoubledRows()
+    {
+        Finches f;
+        IndexEditing e(f.c, f.index);
+        f.index.table.setCell(5, f.index.column(u"wcod"_s), pedigree::pairCode(2));
+        QCOMPARE(e.checkDuplicates(), 2);
+        QCOMPARE(e.askDelete(3).refusal, duplicateRowsMessage());
+        QCOMPARE(e.deleteRow(3), duplicateRowsMessage());
+        QCOMPARE(f.index.pairCode(3), pedigree::pairCode(3));
+        QVERIFY(!f.indexBytes().isEmpty());
+        QVERIFY(f.indexBytes().contains(sjis(u"BBP1-3"_s)));
+        QCOMPARE(e.askDelete(2).question, u"2行目の重複行だけを削除します。\rペアリング記録は消えずに残ります。"_s);
+        QCOMPARE(e.askDelete(7).question, u"7行目の重複行だけを削除します。\rペアリング記録は消えずに残ります。"_s);
+    }
+
+    // The index is written only to the class it was read from: another class opened in the meantime, or
+    // no class open, gets nothing of it.
+    void writesStayInTheIndexClass_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("another small class") << false;
+        QTest::newRow("no class open") << true;
+    }
+
+    void writesStayInTheIndexClass()
+    {
+        QFETCH(bool, closed);
+        Finches f;
+        IndexEditing e(f.c, f.index);
+        QCOMPARE(e.deleteRow(6), QString());
+        const QByteArray before = f.indexBytes();
+        const QStringList rows = f.codes();
+        if (closed)
+            f.c.isOpen = false;
+        else
+            f.c.sub.smallClassName = u"文鳥"_s;
+        const QString other = pairIndexPath(f.c);
+        const QString refused = indexWriteFailedMessage();
+        QCOMPARE(e.insertRow(2), refused);
+        QCOMPARE(e.moveRow(1, 3), refused);
+        QCOMPARE(e.addColumn(1), refused);
+        QCOMPARE(e.save(), indexSaveFailedMessage() + u'\r' + refused);
+        QCOMPARE(e.deleteRow(2), refused);
+        QString error;
+        QCOMPARE(e.restoreRow(error), 0);
+        QCOMPARE(error, refused);
+        QCOMPARE(f.codes(), rows);
+        QVERIFY(closed || !QFileInfo::exists(other));
+        QVERIFY(closed || !QFileInfo::exists(QFileInfo(other).path() + u"/BBP1-6.Txt"_s));
+        f.c.sub.smallClassName = pedigree::finches().small;
+        f.c.isOpen = true;
+        QCOMPARE(f.indexBytes(), before);
+        QVERIFY(QFileInfo::exists(f.page(2)));
+        QVERIFY(!QFileInfo::exists(f.temp(2)));
+        QVERIFY(!QFileInfo::exists(f.page(6)));
+    }
+
     void insertAndMoveRows()
     {
         Finches f;
