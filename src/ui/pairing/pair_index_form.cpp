@@ -121,8 +121,7 @@ TPairIndexForm::TPairIndexForm(TForm1& main, QWidget* parent)
     m_grid->setReadOnly(true);
     const double dpi = main.screenDpi();
     m_grid->setDefaultRowHeight(qMax(8, int(main.pet.rowHeight * dpi / 96.0 + 0.5)));
-    for (int c = 1; c < m_editing.index().columns.size() && c < m_grid->colCount(); ++c)
-        m_grid->setColWidth(c, m_editing.index().columns[c].width);
+    applyWidths();
     layout->addWidget(m_grid);
 
     m_grid->OnDblClick = [this](QMouseEvent*, int col, int row) {
@@ -162,6 +161,7 @@ TPairIndexForm::TPairIndexForm(TForm1& main, QWidget* parent)
         h->moveSection(newVisual, oldVisual);
         if (const QString e = m_editing.moveColumn(oldVisual + 1, newVisual + 1); !e.isEmpty())
             warn(e);
+        applyWidths();
     });
 
     m_find = new TIndexFindDialog(this);
@@ -248,6 +248,14 @@ void TPairIndexForm::updateCommands()
     HideButton->setText(hideButtonText(m_editing.hidesDissolved()));
     if (m_editing.deletedAny())
         CancelButton->setText(QStringLiteral("OK"));
+}
+
+void TPairIndexForm::applyWidths()
+{
+    // Column 0, the row numbers, is the grid's row header.
+    const QList<pairing::IndexColumn>& columns = m_editing.index().columns;
+    for (int c = 0; c < columns.size() && c < m_grid->colCount(); ++c)
+        m_grid->setColWidth(c, columns[c].width);
 }
 
 void TPairIndexForm::setCurrentPage(const QString& pairCode, int position)
@@ -467,10 +475,8 @@ void TPairIndexForm::InsertColClick()
     }
     if (m_main.backupReminder())
         return;
-    const int at = qMax(1, m_grid->col());
-    showFailure(m_editing.addColumn(at));
-    if (at < m_grid->colCount())
-        m_grid->setColWidth(at, m_editing.index().columns.value(at).width);
+    showFailure(m_editing.addColumn(qMax(1, m_grid->col())));
+    applyWidths();
 }
 
 void TPairIndexForm::DeleteColClick()
@@ -484,6 +490,7 @@ void TPairIndexForm::DeleteColClick()
     if (!confirm(a.question))
         return;
     showFailure(m_editing.removeColumn(column));
+    applyWidths();
 }
 
 void TPairIndexForm::EditorClick()

@@ -115,6 +115,8 @@ protected:
 private:
     void createCommands();
     void updateCommands();
+    // The widths of the column list.
+    void applyWidths();
     void applyHidden();
     void selectRow(int row);
     void finishTitle(int column);

@@ -245,6 +245,30 @@ private slots:
         QVERIFY(columns.contains(u"pLabel6"_s));
     }
 
+    // The grid takes the widths of the column list, the row numbers included, through column changes.
+    void columnWidths()
+    {
+        Open o;
+        TPairIndexForm* w = o.index();
+        auto widths = [w] {
+            QList<int> out;
+            for (int c = 0; c < w->grid()->colCount(); ++c)
+                out.append(w->grid()->colWidth(c));
+            return out;
+        };
+        QCOMPARE(widths(), (QList<int>{46, 160, 90, 90, 90, 46}));
+        w->EditModeClick();
+        w->grid()->setCurrentCell(2, 1);
+        w->InsertCol->trigger();
+        QCOMPARE(widths(), (QList<int>{46, 160, 80, 90, 90, 90, 46}));
+        w->grid()->setCurrentCell(2, 1);
+        o.messages.answers = {msg::ResultOk};
+        w->DeleteCol->trigger();
+        QCOMPARE(o.messages.texts().last(), u"【項目0】 を削除します。よろしいですか？"_s);
+        QCOMPARE(widths(), (QList<int>{46, 160, 90, 90, 90, 46}));
+        w->reject();
+    }
+
     // Sorting by pair code and closing without saving: the order is back, the page stays selected.
     void sortedCloseUndoes()
     {
