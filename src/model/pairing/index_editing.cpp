@@ -223,6 +223,9 @@ QString IndexEditing::deleteRow(int row)
     if (!inItsClass())
         return indexWriteFailedMessage();
     const QString code = m_index.pairCode(row);
+    // A code doubled since the last check (typed in the editor): the other row keeps the page.
+    if (!m_duplicate && !code.isEmpty() && doubled(row))
+        checkDuplicates();
     if (m_duplicate && !code.isEmpty() && !doubled(row))
         return duplicateRowsMessage();
     const QString page = code.isEmpty() ? QString() : pagePath(code);

@@ -417,6 +417,9 @@ void TPairIndexForm::UndoDeleteClick()
 void TPairIndexForm::DeleteRowClick()
 {
     const int row = m_grid->row();
+    // Codes doubled since the window was activated (typed in the editor) are found first.
+    if (!m_editing.duplicate() && m_editing.checkDuplicates() > 0)
+        updateCommands();
     const pairing::Ask a = m_editing.askDelete(row);
     if (a.refused()) {
         warn(a.refusal);

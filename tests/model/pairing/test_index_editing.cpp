@@ -241,6 +241,21 @@ private slots:
         QCOMPARE(e.askDelete(7).question, u"7行目の重複行だけを削除します。\rペアリング記録は消えずに残ります。"_s);
     }
 
+    // A code doubled since the last check (typed in the editor): deleting one of its rows keeps the page
+    // the other row names.
+    void deleteKeepsThePageOfADoubledCode()
+    {
+        Finches f;
+        IndexEditing e(f.c, f.index);
+        QCOMPARE(e.checkDuplicates(), 0);
+        f.index.table.setCell(5, f.index.column(u"wcod"_s), pedigree::pairCode(2));
+        QCOMPARE(e.deleteRow(5), QString());
+        QVERIFY(QFileInfo::exists(f.page(2)));
+        QCOMPARE(f.index.pairCode(2), pedigree::pairCode(2));
+        QCOMPARE(f.ownPair(3), u"BBP1-2"_s);
+        QVERIFY(!e.duplicate());
+    }
+
     // The index is written only to the class it was read from: another class opened in the meantime, or
     // no class open, gets nothing of it.
     void writesStayInTheIndexClass_data()

@@ -199,6 +199,24 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // A code doubled in the editor after the window opened: the delete asks the doubled-row question.
+    void deleteFindsCodesDoubledSinceActivation()
+    {
+        Open o;
+        TPairIndexForm* w = o.index();
+        QVERIFY(!w->editing().duplicate());
+        w->EditModeClick();
+        pairing::PairIndex& index = w->editing().index();
+        index.table.setCell(5, index.column(u"wcod"_s), pedigree::pairCode(2));
+        w->grid()->setCurrentCell(1, 5);
+        o.messages.answers = {msg::ResultOk};
+        w->DeleteRow->trigger();
+        QCOMPARE(o.messages.texts().last(), u"5行目の重複行だけを削除します。\rペアリング記録は消えずに残ります。"_s);
+        QVERIFY(QFileInfo::exists(o.page(2)));
+        QCOMPARE(codeAt(w, 5), pedigree::pairCode(6));
+        w->reject();
+    }
+
     void hiddenDissolvedPairs()
     {
         Open o;
