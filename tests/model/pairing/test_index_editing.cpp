@@ -139,6 +139,32 @@ private slots:
         QCOMPARE(e.askRestore().refusal, u"元に戻せません。"_s);
     }
 
+    // Delete and restore at the edges: the first row, the last page, the free row after it.
+    void deleteAndRestoreAtTheEdges_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first") << 1;
+        QTest::newRow("last page") << 6;
+        QTest::newRow("free row") << 7;
+    }
+
+    void deleteAndRestoreAtTheEdges()
+    {
+        QFETCH(int, row);
+        Finches f;
+        IndexEditing e(f.c, f.index);
+        const QList<QStringList> before = f.index.table.allRows();
+        QCOMPARE(e.deleteRow(row), QString());
+        QCOMPARE(f.index.table.rows(), 7);
+        QString error;
+        QCOMPARE(e.restoreRow(error), row);
+        QCOMPARE(error, QString());
+        QCOMPARE(f.index.table.allRows(), before);
+        QCOMPARE(readIndexRows(pairIndexPath(f.c)).rows, before);
+        for (int n = 1; n <= 6; ++n)
+            QVERIFY(QFileInfo::exists(f.page(n)));
+    }
+
     // A new page took the deleted page's number: restoring would write over it.
     void restoreRefusedWhenTheCodeCameBack()
     {
