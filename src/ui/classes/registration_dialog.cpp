@@ -60,6 +60,7 @@ void RegistrationDialog::setTable(CellTable& table, int maxRows)
     m_edit = std::make_unique<class_registration::TableEditing>(table, maxRows);
     grid->setTable(&table);
     grid->OnKeyPress = [this](QString& text) { nameTyped(text); };
+    grid->OnChange = [this] { m_typed = true; };
 }
 
 void RegistrationDialog::makeHelpItem(const QString& caption, int context)
@@ -181,12 +182,14 @@ void RegistrationDialog::nameKeyDown(QKeyEvent* event)
         return;
     m_enteredRow = grid->row();
     m_enteredName = m_tablePtr->cell(m_enteredRow, 1);
+    m_typed = false;
 }
 
 bool RegistrationDialog::nameKeyUp()
 {
+    // Only typing counts: a cut or a deleted row also changes the name shown in the current row.
     const int row = grid->row();
-    if (row != m_enteredRow || grid->col() != 1 || m_tablePtr->cell(row, 1) == m_enteredName)
+    if (!m_typed || row != m_enteredRow || grid->col() != 1 || m_tablePtr->cell(row, 1) == m_enteredName)
         return false;
     if (!nameLocked(row))
         return true;

@@ -90,6 +90,7 @@ protected:
     CellTable* m_tablePtr = nullptr;
     QString m_enteredName; // the name before the key being pressed
     int m_enteredRow = -1;
+    bool m_typed = false; // the grid's text was typed into since that key went down
     bool m_refusalQueued = false;
     std::unique_ptr<class_registration::TableEditing> m_edit;
 };

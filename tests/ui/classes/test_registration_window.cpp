@@ -555,6 +555,21 @@ private slots:
         QCOMPARE(mid.messages.texts().count(refusal), kept ? 0 : 1);
     }
 
+    // Cutting a registered row by its shortcut: the row that moves up keeps its own name.
+    void cutByShortcutIsNoTyping()
+    {
+        MidWindow mid;
+        TBrdClassForm& w = *mid.w;
+        QVERIFY(w.grid->setCurrentCell(1, 1));
+        w.grid->setGridSelection(QRect(QPoint(1, 1), QPoint(3, 1)));
+        QTest::keyPress(w.grid, Qt::Key_Control);
+        w.Cut1->trigger();
+        QTest::keyRelease(w.grid, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(w.reg.name(1), u"フィンチ"_s);
+        QCOMPARE(w.reg.table.cell(1, 2), u"BB"_s);
+        QVERIFY(mid.messages.texts().isEmpty());
+    }
+
     // The input method is on in the name column only.
     void inputMethodInNameColumnOnly()
     {
