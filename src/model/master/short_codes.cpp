@@ -124,7 +124,8 @@ Check check(const OpenClass& c)
 {
     Check out;
     if (!c.isOpen) {
-        out.refusal = QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。");
+        out.refusal =
+            QStringLiteral("小分類ファイルが有りません。［登録．．．繁殖種類（小分類）の登録］を行って下さい。");
         return out;
     }
     // Pages of an older level are read in another layout: they are brought up to date first.
@@ -252,8 +253,9 @@ Result convert(OpenClass& c, class_registration::MidClassRegistration& mid)
         return fail(error);
     if (!files.isEmpty()) {
         if (const safe_write::Result w = safe_write::writeFiles(files); !w)
-            return fail(QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。\r") +
-                        w.error);
+            return fail(
+                QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。\r") +
+                w.error);
     }
 
     // The lists in memory follow their files.

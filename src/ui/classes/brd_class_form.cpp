@@ -237,8 +237,8 @@ void TBrdClassForm::CodeBtnClick()
         return;
     const short_codes::Result r = short_codes::convert(m_open, reg);
     for (qsizetype i = 0; i < r.messages.size(); ++i)
-        msg::showMessage(r.messages[i], !r.ok && i + 1 == r.messages.size() ? msg::Warning : msg::Information,
-                         msg::Ok, msg::DefOk);
+        msg::showMessage(r.messages[i], !r.ok && i + 1 == r.messages.size() ? msg::Warning : msg::Information, msg::Ok,
+                         msg::DefOk);
     if (r.ok) {
         m_tag = -1;
         CodeBtn->setEnabled(false);

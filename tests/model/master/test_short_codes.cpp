@@ -39,9 +39,9 @@ struct OldRoot
         path = dir.filePath(u"data"_s);
         file_utils::copyFolderTree(fixturePath(u"root_finch"_s), path);
         put(u"PetKind/Bird.Text"_s, {u"1,インコ,BA,済,"_s, u"#2,フィンチ,BRDB,済,"_s, u"3,保留中,BC,,"_s});
-        put(u"鳥類/フィンチ/フィンチ.idx"_s, {u" No,         種 別, 分類ｺｰﾄﾞ, 年月日, 行数, fNo,"_s,
-                                              u"  1,十姉妹,BRDB1,2024.01.01,済,1,"_s,
-                                              u"  2,文鳥,BRDB2,2024.01.02,済,2,"_s});
+        put(u"鳥類/フィンチ/フィンチ.idx"_s,
+            {u" No,         種 別, 分類ｺｰﾄﾞ, 年月日, 行数, fNo,"_s, u"  1,十姉妹,BRDB1,2024.01.01,済,1,"_s,
+             u"  2,文鳥,BRDB2,2024.01.02,済,2,"_s});
         QStringList master = text_file::readLines(at(u"鳥類/フィンチ/十姉妹.csv"_s)).lines;
         master.replaceInStrings(u"BBP1-1"_s, u"BRDBP1-1"_s).replaceInStrings(u"BB1-"_s, u"BRDB1-"_s);
         put(u"鳥類/フィンチ/十姉妹.csv"_s, master);
@@ -164,8 +164,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, code);
         QFETCH(QString, expected);
-        const QString got = kind == u"cod"_s    ? pair_code::shortenedIndividualCode(code)
-                            : kind == u"pair"_s ? pair_code::shortenedPairCode(code)
+        const QString got = kind == u"cod"_s     ? pair_code::shortenedIndividualCode(code)
+                            : kind == u"pair"_s  ? pair_code::shortenedPairCode(code)
                             : kind == u"class"_s ? short_codes::shortenedClassCode(code)
                                                  : short_codes::shortenedMidCode(code);
         QCOMPARE(got, expected);
@@ -231,8 +231,8 @@ private slots:
         QTest::addColumn<QChar>("level");
         QTest::addColumn<QString>("firstCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("older pairing data") << QChar(u'2') << u"BRDBP1-1"_s
-                                            << u"先にペアリング記録にてデータ変換を実行して下さい。"_s;
+        QTest::newRow("older pairing data")
+            << QChar(u'2') << u"BRDBP1-1"_s << u"先にペアリング記録にてデータ変換を実行して下さい。"_s;
         QTest::newRow("converted before") << QChar(u'3') << u"BBP1-9"_s << u"単コード変更は完了しています。"_s;
     }
 

@@ -11,10 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
-#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -379,6 +379,8 @@ private slots:
         QCOMPARE(form.master.cell(1, 15), u"BBP1-1"_s);
         QCOMPARE(form.midClassComboBox->currentText(), u"フィンチ"_s);
         QCOMPARE(form.kindData.midClassList.value(1), u"BB"_s);
+        QCOMPARE(text_file::readLines(fx.root(u"鳥類/フィンチ/フィンチ.idx"_s)).lines.value(1),
+                 u"1,十姉妹,BB1,2024.01.01,済,1,"_s);
         QVERIFY(form.close());
     }
 
