@@ -84,7 +84,8 @@ struct Registration
 };
 
 // Runs a plan the user agreed to: writes the young into the master (new rows at its end, or over the
-// young already there) and marks the master changed.
+// young already there) with the brood's hatch date as birth date; when a young was written the brood
+// gets its "済" and the master is marked changed.
 Registration registerBrood(PageRef& ref, const BroodPlan& plan);
 
 // --- the child master ---
