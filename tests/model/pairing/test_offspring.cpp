@@ -269,7 +269,8 @@ private slots:
         f.hatched(1, u"2024.05.20"_s, count);
         const QList<QStringList> rows = f.c.master.allRows();
         const BroodPlan plan = planBroodRegistration(f.ref, 1, {});
-        QCOMPARE(promptTexts(plan), QStringList{u"?繁殖成績表 1行目の子供達（%1）を個体マスターへ追加登録します。"_s.arg(young)});
+        QCOMPARE(promptTexts(plan),
+                 QStringList{u"?繁殖成績表 1行目の子供達（%1）を個体マスターへ追加登録します。"_s.arg(young)});
         const Registration done = registerBrood(f.ref, plan);
         QCOMPARE(done.written, young);
         QCOMPARE(done.maxMline, young);
@@ -299,6 +300,20 @@ private slots:
         f.hatched(1, u"2024.05.20"_s, u"1"_s); // one more row still fits
         QCOMPARE(registerBrood(f.ref, planBroodRegistration(f.ref, 1, {})).written, 1);
         QCOMPARE(f.cell(9999, f.pos().wcod()), u"BA1-9999"_s);
+
+        // The child master of the brood with one more young: refused as a whole, nothing written.
+        ChildMaster child;
+        offspring::showChildMaster(child, f.ref, 1, View::Brood);
+        QCOMPARE(codesOf(child, f.pos()), (QStringList{u"BA1-9999"_s, {}}));
+        child.table.setCell(1, f.pos().wbik(), u"変更"_s);
+        child.table.setCell(2, f.pos().wcod(), u"BA1-10000"_s);
+        child.modified = true;
+        const QList<QStringList> full = f.c.master.allRows();
+        const Registration done = registerChildMaster(child, f.ref, 1, true);
+        QCOMPARE(done.message, u"最大行に達しました。これ以上行を増やせません。"_s);
+        QCOMPARE(done.written, 0);
+        QCOMPARE(f.c.master.allRows(), full);
+        QVERIFY(child.modified);
     }
 
     void showChildMaster_data()
