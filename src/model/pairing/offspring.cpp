@@ -522,6 +522,11 @@ BreedEnter enterBreed(ChildMaster& child, PageRef& ref, int broodRow, int childR
         t.cell(childRow, pos.whin()).isEmpty())
         return result;
 
+    // Without the brood's hatch date no key of the child master does anything.
+    if (const QString missing = missingBirthDateForEdit(ref, broodRow); !missing.isEmpty()) {
+        result.message = missing;
+        return result;
+    }
     const QString typed = t.cell(childRow, pos.wcod());
     if (!typed.isEmpty()) {
         const QString code = normaliseBlank(typed);

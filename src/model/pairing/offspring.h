@@ -148,7 +148,7 @@ struct BreedEnter
 };
 
 // Enter in the breed-name column of childRow whose breed name is not empty: checks its code, or makes
-// a new young.
+// a new young. Refused with missingBirthDateForEdit's message while the brood has no hatch date.
 BreedEnter enterBreed(ChildMaster& child, PageRef& ref, int broodRow, int childRow);
 
 // The serial of a new young: the smallest free one over the master's codes and the child master's
@@ -181,7 +181,9 @@ bool insertResultRow(PageRef& ref, int r);
 // Saves the page (with its index row) and then the master with its column file. The page goes first:
 // when it cannot be written, the master is not written either and both stay marked changed. When the
 // master cannot be written after the page was, the master stays marked changed so that its next save
-// (or the close query) writes it. Returns the messages to show, none on success.
+// (or the close query) writes it. The master is written as its cells stand: a window that shows marks
+// in them (the reservation colouring of the remarks) takes those off first. Returns the messages to
+// show, none on success.
 QStringList saveAfterSiblingChange(OpenClass& cls, pairing::PairIndex& index, const pairing::PairPage& page,
                                    const pairing::PageSaveOptions& options);
 

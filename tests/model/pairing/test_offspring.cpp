@@ -608,8 +608,16 @@ private slots:
         const QList<QStringList> rows = f.c.master.allRows();
         QCOMPARE(registerChildMaster(child, f.ref, 1, true).message,
                  u"繁殖成績表1行目の孵化年月日が空白です。個体マスターへの登録はできません。"_s);
-        QCOMPARE(missingBirthDateForEdit(f.ref, 1),
-                 u"繁殖成績表1行目の孵化年月日が空白です。登録したい行でカーソル点滅させて下さい。"_s);
+        const QString noHatchDate = u"繁殖成績表1行目の孵化年月日が空白です。登録したい行でカーソル点滅させて下さい。"_s;
+        QCOMPARE(missingBirthDateForEdit(f.ref, 1), noHatchDate);
+        // Nor is a new young made in the child master.
+        child.appendRow();
+        child.table.setCell(2, f.pos().whin(), u"並"_s);
+        const BreedEnter entered = enterBreed(child, f.ref, 1, 2);
+        QCOMPARE(entered.message, noHatchDate);
+        QVERIFY(!entered.created);
+        QCOMPARE(child.table.cell(2, f.pos().wcod()), QString());
+        QVERIFY(!child.modified);
         QCOMPARE(f.c.master.allRows(), rows);
         QCOMPARE(f.c.save1On, 0);
 
