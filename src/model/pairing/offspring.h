@@ -78,7 +78,7 @@ BroodPlan planBroodRegistration(const PageRef& ref, int row, const WindowState& 
 struct Registration
 {
     int written = 0;           // master rows written
-    bool pageModified = false; // the brood got its "済"
+    bool pageModified = false; // the page changed: the brood carries its "済"
     int maxMline = 0;          // the master's last used row now
     QString message;           // to show afterwards, empty for none
 };

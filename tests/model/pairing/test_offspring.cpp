@@ -608,7 +608,8 @@ private slots:
         const QList<QStringList> rows = f.c.master.allRows();
         QCOMPARE(registerChildMaster(child, f.ref, 1, true).message,
                  u"繁殖成績表1行目の孵化年月日が空白です。個体マスターへの登録はできません。"_s);
-        const QString noHatchDate = u"繁殖成績表1行目の孵化年月日が空白です。登録したい行でカーソル点滅させて下さい。"_s;
+        const QString noHatchDate =
+            u"繁殖成績表1行目の孵化年月日が空白です。登録したい行でカーソル点滅させて下さい。"_s;
         QCOMPARE(missingBirthDateForEdit(f.ref, 1), noHatchDate);
         // Nor is a new young made in the child master.
         child.appendRow();
