@@ -272,7 +272,9 @@ BroodPlan planBroodRegistration(const PageRef& ref, int row, const WindowState& 
             {true, u'「' + resultTitle(ref, countColumn) + QStringLiteral("」が未登録です。登録数は１となります。")});
         count = QStringLiteral("1");
     }
-    plan.count = qMax(0, count.toInt());
+    // Typed with the input method on, the count comes in full-width digits. Anything that is not a
+    // number counts no young.
+    plan.count = qMax(0, text_utils::foldFullWidth(count).toInt());
     if (resultCell(ref.page, row, 1).isEmpty())
         return refuse(QString::number(row) + QStringLiteral("行目は空白です。登録できせん。"));
 
@@ -286,7 +288,7 @@ BroodPlan planBroodRegistration(const PageRef& ref, int row, const WindowState& 
         return refuse(master_editing::maxRowsMessage());
     plan.prompts.append({true, plan.existing.isEmpty()
                                    ? QStringLiteral("繁殖成績表 ") + QString::number(row) +
-                                         QStringLiteral("行目の子供達（") + count +
+                                         QStringLiteral("行目の子供達（") + QString::number(plan.count) +
                                          QStringLiteral("）を個体マスターへ追加登録します。")
                                    : QStringLiteral("登録は完了しています。上書きしてよろしいですか？")});
     return plan;
@@ -315,6 +317,7 @@ Registration registerBrood(PageRef& ref, const BroodPlan& plan)
         for (int m : byTitle.value(normaliseBlank(resultTitle(ref, c))))
             copies.append({m, asMasterShows(cls, m, brood[c])});
     }
+    const QString birth = broodCell(ref, row, u"wfuk");
     std::optional<codes::SerialPicker> serials;
     if (adding)
         serials.emplace(serialsOfColumn(master, pos.wcod()));
@@ -339,17 +342,23 @@ Registration registerBrood(PageRef& ref, const BroodPlan& plan)
         master.setCell(target, pos.wgek(), cls.pet.birthplaceName);
         master.setCell(target, pos.wpco(), pairCode);
         master.setCell(target, pos.wfco(), siblingCode(row, i));
+        // The hatch date is the birth date even where no master column carries the brood column's title
+        // (the usual case); a column that does is copied below.
+        if (!birth.isEmpty())
+            master.setCell(target, pos.wymd(), birth);
         for (const auto& [column, value] : copies)
             master.setCell(target, column, value);
-        if (!copies.isEmpty() && !done.pageModified) {
-            const int mark = resultColumn(ref.columns, QStringLiteral("wtou"));
-            if (mark > 0 && resultCell(ref.page, row, mark).isEmpty())
-                setResultCell(ref.page, row, mark, kDone);
-            done.pageModified = true;
-        }
         ++done.written;
     }
-    markChanged(cls);
+    // A brood with young in the master carries the mark: the sibling codes follow only marked rows when
+    // results rows are inserted or deleted.
+    if (done.written > 0) {
+        const int mark = resultColumn(ref.columns, QStringLiteral("wtou"));
+        if (mark > 0 && resultCell(ref.page, row, mark).isEmpty())
+            setResultCell(ref.page, row, mark, kDone);
+        done.pageModified = true;
+        markChanged(cls);
+    }
     done.maxMline = countMaxMline(master, pos.wcod());
     return done;
 }
@@ -513,6 +522,11 @@ BreedEnter enterBreed(ChildMaster& child, PageRef& ref, int broodRow, int childR
         t.cell(childRow, pos.whin()).isEmpty())
         return result;
 
+    // Without the brood's hatch date no key of the child master does anything.
+    if (const QString missing = missingBirthDateForEdit(ref, broodRow); !missing.isEmpty()) {
+        result.message = missing;
+        return result;
+    }
     const QString typed = t.cell(childRow, pos.wcod());
     if (!typed.isEmpty()) {
         const QString code = normaliseBlank(typed);
@@ -596,7 +610,9 @@ Registration registerChildMaster(ChildMaster& child, PageRef& ref, int broodRow,
         const QStringList cells = child.table.row(r);
         const QString c = cells[code];
         int target = 0;
-        if (hasYoung && rowOfCode.contains(c)) {
+        // A young the master holds is written over also when the brood has none yet (rows shown for the
+        // whole pair or for another brood): appending it would double its code.
+        if (rowOfCode.contains(c)) {
             target = rowOfCode.value(c);
         } else if (hasYoung && rowOfCode.contains(child.table.cell(r - 1, code))) {
             // After the previous child's row; the rows below move down one.

@@ -78,13 +78,14 @@ BroodPlan planBroodRegistration(const PageRef& ref, int row, const WindowState& 
 struct Registration
 {
     int written = 0;           // master rows written
-    bool pageModified = false; // the brood got its "済"
+    bool pageModified = false; // the page changed: the brood carries its "済"
     int maxMline = 0;          // the master's last used row now
     QString message;           // to show afterwards, empty for none
 };
 
 // Runs a plan the user agreed to: writes the young into the master (new rows at its end, or over the
-// young already there) and marks the master changed.
+// young already there) with the brood's hatch date as birth date; when a young was written the brood
+// gets its "済" and the master is marked changed.
 Registration registerBrood(PageRef& ref, const BroodPlan& plan);
 
 // --- the child master ---
@@ -147,7 +148,7 @@ struct BreedEnter
 };
 
 // Enter in the breed-name column of childRow whose breed name is not empty: checks its code, or makes
-// a new young.
+// a new young. Refused with missingBirthDateForEdit's message while the brood has no hatch date.
 BreedEnter enterBreed(ChildMaster& child, PageRef& ref, int broodRow, int childRow);
 
 // The serial of a new young: the smallest free one over the master's codes and the child master's
@@ -180,7 +181,9 @@ bool insertResultRow(PageRef& ref, int r);
 // Saves the page (with its index row) and then the master with its column file. The page goes first:
 // when it cannot be written, the master is not written either and both stay marked changed. When the
 // master cannot be written after the page was, the master stays marked changed so that its next save
-// (or the close query) writes it. Returns the messages to show, none on success.
+// (or the close query) writes it. The master is written as its cells stand: a window that shows marks
+// in them (the reservation colouring of the remarks) takes those off first. Returns the messages to
+// show, none on success.
 QStringList saveAfterSiblingChange(OpenClass& cls, pairing::PairIndex& index, const pairing::PairPage& page,
                                    const pairing::PageSaveOptions& options);
 

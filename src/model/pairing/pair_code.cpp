@@ -26,24 +26,32 @@ int pageNumber(const QString& pairCode)
 
 namespace {
 
-QString shortened(const QString& code, int minDash, int back)
+// A code made under a four-letter mid-class code ("BRDA1-5", "BRDAP12-3") loses the letters 2 and 3
+// of that code. Counting back from the "-" would cut into a file number of two or more digits, and would
+// shorten a code again that was shortened before; the four letters tell an old code from a new one.
+QString shortened(const QString& code, int minDash)
 {
     const qsizetype p = code.indexOf(u'-') + 1; // 1-based, 0 when absent
-    if (p <= minDash)
+    if (p <= minDash || code.size() < 4)
         return code;
-    return code.left(1) + code.mid(p - back - 1, 12);
+    for (int i = 0; i < 4; ++i) {
+        const char16_t c = code[i].unicode();
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return code;
+    }
+    return code.left(1) + code.mid(3, 12);
 }
 
 } // namespace
 
 QString shortenedPairCode(const QString& pairCode)
 {
-    return shortened(pairCode, 6, 3);
+    return shortened(pairCode, 6);
 }
 
 QString shortenedIndividualCode(const QString& code)
 {
-    return shortened(code, 5, 2);
+    return shortened(code, 5);
 }
 
 } // namespace pair_code

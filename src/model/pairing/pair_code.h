@@ -12,9 +12,11 @@ QString pageText(const QString& pairCode);
 // The page number; 0 when it is not a positive decimal number.
 int pageNumber(const QString& pairCode);
 
-// The short-code conversion of a mid class's codes: a pair code whose "-" stands at 1-based position
-// p > 6 becomes its first character and its characters from position p - 3 (at most 12); an individual
-// code whose "-" stands at p > 5 its first character and those from p - 2. Other codes stay as they are.
+// The short-code conversion of a mid class's codes: a code made under a four-letter mid-class code
+// (its first four characters letters) loses the second and third of them, "BRDA1-5" becoming "BA1-5" and
+// "BRDAP12-3" "BAP12-3" (at most 12 characters after the first). Only a pair code whose "-" stands
+// beyond position 6 and an individual code whose "-" stands beyond position 5 is shortened; every
+// other code, and a code shortened before, stays as it is.
 QString shortenedPairCode(const QString& pairCode);
 QString shortenedIndividualCode(const QString& code);
 

@@ -3,6 +3,7 @@
 #include "model/core/message.h"
 #include "model/master/class_tree.h"
 #include "model/master/open_class.h"
+#include "model/master/short_codes.h"
 #include "ui/widgets/ext_grid.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -58,8 +60,8 @@ TBrdClassForm::TBrdClassForm(OpenClass& openClass, int tag, QWidget* parent)
     ChangeEndBtn = makeButton(QStringLiteral("変更完了"), "ChangeEndBtn");
     CodeBtn = makeButton(QStringLiteral("コード"), "CodeBtn");
     CodeBtn->setToolTip(QStringLiteral("２文字コードに変更"));
-    // The conversion of four-letter codes needs the pairing files' own conversion.
-    CodeBtn->setEnabled(false);
+    // It converts the open small class's files.
+    CodeBtn->setEnabled(openClass.isOpen && !openClass.readOnly());
     ExitBtn = makeButton(QStringLiteral("終了"), "ExitBtn");
     CancelBtn = makeButton(QStringLiteral("キャンセル"), "CancelBtn");
     ChangeEndBtn->setEnabled(false);
@@ -70,6 +72,7 @@ TBrdClassForm::TBrdClassForm(OpenClass& openClass, int tag, QWidget* parent)
     connect(DeleteBtn, &QPushButton::clicked, this, &TBrdClassForm::DeleteBtnClick);
     connect(ChangeStartBtn, &QPushButton::clicked, this, &TBrdClassForm::ChangeStartBtnClick);
     connect(ChangeEndBtn, &QPushButton::clicked, this, &TBrdClassForm::ChangeEndBtnClick);
+    connect(CodeBtn, &QPushButton::clicked, this, &TBrdClassForm::CodeBtnClick);
     connect(ExitBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -82,11 +85,11 @@ TBrdClassForm::TBrdClassForm(OpenClass& openClass, int tag, QWidget* parent)
     grid->setDefaultRowHeight(qMax(20, openClass.pet.rowHeight));
     grid->OnKeyDown = [this](QKeyEvent* e) { return keyDown(e); };
     grid->OnKeyUp = [this](QKeyEvent* e) { keyUp(e); };
+    grid->OnMouseDown = [this](QMouseEvent* e, int col, int row) { return mouseDown(e, col, row); };
     grid->OnSelectCell = [this](int col, int row, bool& canSelect) {
         // The code of a registered class stays as it is.
         if (reg.isRegistered(row) && col >= 2)
             canSelect = false;
-        m_enteredName = reg.name(row);
     };
     resize(560, 420);
     loadList();
@@ -217,49 +220,101 @@ void TBrdClassForm::ChangeEndBtnClick()
     showCount();
 }
 
+void TBrdClassForm::CodeBtnClick()
+{
+    const short_codes::Check check = short_codes::check(m_open);
+    if (!check.refusal.isEmpty()) {
+        if (check.done)
+            CodeBtn->setEnabled(false);
+        info(check.refusal);
+        return;
+    }
+    if (msg::showMessage(short_codes::question(m_open.sub.smallClassName), msg::Confirmation, msg::Ok | msg::Cancel,
+                         msg::DefCancel) != msg::ResultOk)
+        return;
+    // Many files are rewritten: today's backup is the way back.
+    if (backupReminder && backupReminder())
+        return;
+    const short_codes::Result r = short_codes::convert(m_open, reg);
+    for (qsizetype i = 0; i < r.messages.size(); ++i)
+        msg::showMessage(r.messages[i], !r.ok && i + 1 == r.messages.size() ? msg::Warning : msg::Information, msg::Ok,
+                         msg::DefOk);
+    if (r.ok) {
+        m_tag = -1;
+        CodeBtn->setEnabled(false);
+    }
+    grid->viewport()->update();
+}
+
+bool TBrdClassForm::addRow()
+{
+    if (reg.table.rows() >= class_registration::kMidMaxRows)
+        return false;
+    reg.table.setRowCount(reg.table.rows() + 1);
+    reg.table.renumber();
+    return true;
+}
+
 bool TBrdClassForm::keyDown(QKeyEvent* event)
 {
     const int row = grid->row();
     const int col = grid->col();
     const int key = event->key();
+    nameKeyDown(event);
     if (row >= class_registration::kMidMaxRows)
         return true;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (col == 1) {
             if (!reg.name(row).isEmpty() && reg.table.cell(row, 2).isEmpty() && reg.assignCode(row))
                 RegistBtn->setEnabled(true);
+            // A registered row keeps the selection on its name.
             if (!reg.isRegistered(row))
                 grid->setCurrentCell(2, row);
-            else
-                grid->setCurrentCell(1, qMin(row + 1, reg.table.rows() - 1));
         } else {
             if (row + 1 >= reg.table.rows())
-                reg.table.setRowCount(row + 2);
-            reg.table.renumber();
+                addRow();
             grid->setCurrentCell(1, row + 1);
         }
         return true;
     }
     if (key == Qt::Key_Down && row == reg.table.rows() - 1) {
-        reg.table.setRowCount(row + 2);
-        reg.table.renumber();
+        addRow();
         return false;
+    }
+    // The row number instead of the code: a registered class's code is not reached.
+    if (key == Qt::Key_Right && !(event->modifiers() & Qt::ShiftModifier) && reg.isRegistered(row) &&
+        !(m_renaming && row == m_renameRow)) {
+        grid->setGridSelection(QRect(QPoint(1, row), QPoint(reg.table.columns() - 1, row)));
+        return true;
+    }
+    return false;
+}
+
+bool TBrdClassForm::mouseDown(QMouseEvent* event, int col, int row)
+{
+    // A press on the row number selects the row, and dragging selects more rows: the grid does both.
+    if (event->button() != Qt::LeftButton || col < 1 || row < 1 || row >= reg.table.rows())
+        return false;
+    // The mark, and the code of a registered class, are not edited: the click selects the name.
+    if (col == 3 || (col == 2 && reg.isRegistered(row))) {
+        grid->setCurrentCell(1, row);
+        grid->setFocus();
+        return true;
     }
     return false;
 }
 
 void TBrdClassForm::keyUp(QKeyEvent*)
 {
-    const int row = grid->row();
-    if (grid->col() != 1)
-        return;
-    if (reg.isRegistered(row) && !m_renaming && reg.name(row) != m_enteredName) {
-        reg.table.setCell(row, 1, m_enteredName);
-        info(QStringLiteral("登録が完了しています。変更するには「変更開始」ボタンを押して下さい。"));
-        return;
-    }
-    if (reg.name(row) != m_enteredName && !m_renaming)
+    // A name typed outside rename mode waits for "登録".
+    if (nameKeyUp() && !m_renaming)
         RegistBtn->setEnabled(true);
+}
+
+bool TBrdClassForm::nameLocked(int row) const
+{
+    // Outside the row being renamed a registered name changes only by a rename: its folder goes with it.
+    return reg.isRegistered(row) && !(m_renaming && row == m_renameRow);
 }
 
 bool TBrdClassForm::closeQuery()

@@ -30,11 +30,17 @@ public:
     QPushButton* CancelBtn = nullptr;
 
     bool renameMode() const { return m_renaming; }
+    // -1 after the code conversion ran: the opener reads the class again from its converted files.
+    int tag() const { return m_tag; }
+
+    // The backup warning of the opener: true when it stopped a command that rewrites many files.
+    std::function<bool()> backupReminder;
 
     void RegistBtnClick();
     void DeleteBtnClick();
     void ChangeStartBtnClick();
     void ChangeEndBtnClick();
+    void CodeBtnClick();
     // Runs the automatic registration of the first-run setup; the window closes itself after it.
     void runAutomatic();
 
@@ -43,12 +49,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void edited() override;
+    bool nameLocked(int row) const override;
 
 private:
     void loadList();
     void showCount();
     bool keyDown(QKeyEvent* event);
     void keyUp(QKeyEvent* event);
+    bool mouseDown(QMouseEvent* event, int col, int row);
+    // Adds a row at the end unless the table is full; false when it is.
+    bool addRow();
 
     OpenClass& m_open;
     int m_tag = 0;
@@ -56,5 +66,4 @@ private:
     bool m_shown = false;
     QString m_oldName;
     int m_renameRow = 0;
-    QString m_enteredName; // the name cell as it was when the cell was entered
 };

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -81,11 +82,13 @@ TminClassForm::TminClassForm(OpenClass& openClass, SmallClassRegistration::Conte
     grid->setDefaultRowHeight(qMax(20, openClass.pet.rowHeight));
     grid->OnKeyDown = [this](QKeyEvent* e) { return keyDown(e); };
     grid->OnKeyUp = [this](QKeyEvent* e) { keyUp(e); };
+    grid->OnMouseDown = [this](QMouseEvent* e, int col, int row) { return mouseDown(e, col, row); };
+    grid->OnMouseUp = [this](QMouseEvent*, int col, int row) { return mouseUp(col, row); };
     grid->OnSelectCell = [this](int col, int row, bool& canSelect) {
-        // Dates, marks and file numbers are the program's; a registered class keeps its code.
-        if (col >= 3 || (reg.isRegistered(row) && col >= 2))
+        // Marks and file numbers are the program's, the date is reached by a click only; a registered
+        // class keeps its code.
+        if ((col >= 3 && !(m_mouseSelect && col == 3)) || (reg.isRegistered(row) && col >= 2))
             canSelect = false;
-        m_enteredName = reg.name(row);
     };
     resize(640, 440);
     loadList();
@@ -231,11 +234,22 @@ void TminClassForm::CancelBtnClick()
     m_cancelling = false;
 }
 
+bool TminClassForm::addRow()
+{
+    if (reg.table.rows() >= class_registration::kSmallMaxRows)
+        return false;
+    reg.table.setRowCount(reg.table.rows() + 1);
+    reg.table.renumber();
+    showMax();
+    return true;
+}
+
 bool TminClassForm::keyDown(QKeyEvent* event)
 {
     const int row = grid->row();
     const int col = grid->col();
     const int key = event->key();
+    nameKeyDown(event);
     if (row >= class_registration::kSmallMaxRows)
         return true;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -245,31 +259,75 @@ bool TminClassForm::keyDown(QKeyEvent* event)
                 info(error);
         }
         if (row + 1 >= reg.table.rows())
-            reg.table.setRowCount(row + 2);
-        reg.table.renumber();
-        showMax();
+            addRow();
         grid->setCurrentCell(1, row + 1);
         return true;
     }
-    if (key == Qt::Key_Down && row == reg.table.rows() - 1) {
-        reg.table.setRowCount(row + 2);
-        reg.table.renumber();
-        showMax();
+    if (key == Qt::Key_Down && row == reg.table.rows() - 1)
+        addRow();
+    // Up and down from the date (reached by a click) go on in the code column.
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && col >= 3) {
+        const int next = qBound(1, row + (key == Qt::Key_Down ? 1 : -1), reg.table.rows() - 1);
+        if (!grid->setCurrentCell(2, next))
+            grid->setCurrentCell(1, next);
+        return true;
+    }
+    // The row number instead of the code: a registered class's code is not reached.
+    if (key == Qt::Key_Right && !(event->modifiers() & Qt::ShiftModifier) && reg.isRegistered(row) &&
+        !(m_renaming && row == m_renameRow)) {
+        grid->setGridSelection(QRect(QPoint(1, row), QPoint(reg.table.columns() - 1, row)));
+        return true;
     }
     return false;
 }
 
+bool TminClassForm::mouseDown(QMouseEvent* event, int col, int row)
+{
+    if (event->button() != Qt::LeftButton || row < 1 || row >= reg.table.rows())
+        return false;
+    if (col == 0) {
+        // The grid selects the row; dropping it on another row number moves it there.
+        m_dragRow = row;
+        return false;
+    }
+    m_dragRow = -1;
+    int target = col;
+    if (reg.isRegistered(row) && col >= 2)
+        target = 1;
+    else if (!reg.isRegistered(row) && col >= 3)
+        target = 3;
+    if (target == col && col != 3)
+        return false;
+    m_mouseSelect = true;
+    grid->setCurrentCell(target, row);
+    m_mouseSelect = false;
+    grid->setFocus();
+    return true;
+}
+
+bool TminClassForm::mouseUp(int col, int row)
+{
+    const int from = m_dragRow;
+    m_dragRow = -1;
+    if (from < 1 || col != 0 || row < 1 || row >= reg.table.rows() || row == from)
+        return false;
+    m_edit->moveRow(from, row);
+    edited();
+    grid->setCurrentCell(1, row);
+    grid->setGridSelection(QRect(QPoint(1, row), QPoint(reg.table.columns() - 1, row)));
+    return true;
+}
+
 void TminClassForm::keyUp(QKeyEvent*)
 {
-    const int row = grid->row();
-    if (grid->col() != 1 || reg.name(row) == m_enteredName)
-        return;
-    if (reg.isRegistered(row) && !m_renaming) {
-        reg.table.setCell(row, 1, m_enteredName);
-        info(QStringLiteral("登録が完了しています。変更するには「変更開始」ボタンを押して下さい。"));
-        return;
-    }
-    reg.changed = true;
+    if (nameKeyUp())
+        reg.changed = true;
+}
+
+bool TminClassForm::nameLocked(int row) const
+{
+    // Outside the row being renamed a registered name changes only by a rename: its files go with it.
+    return reg.isRegistered(row) && !(m_renaming && row == m_renameRow);
 }
 
 bool TminClassForm::closeQuery()

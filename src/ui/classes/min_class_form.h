@@ -49,6 +49,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void edited() override;
+    bool nameLocked(int row) const override;
     bool mayDeleteRow(int row) override;
     bool keepsLastRow() const override { return true; }
 
@@ -58,6 +59,10 @@ private:
     bool save(bool withMessage);
     bool keyDown(QKeyEvent* event);
     void keyUp(QKeyEvent* event);
+    bool mouseDown(QMouseEvent* event, int col, int row);
+    bool mouseUp(int col, int row);
+    // Adds a row at the end unless the table is full; false when it is.
+    bool addRow();
     void showMax();
 
     OpenClass& m_open;
@@ -67,5 +72,6 @@ private:
     bool m_cancelling = false;
     QString m_oldName;
     int m_renameRow = 0;
-    QString m_enteredName;
+    bool m_mouseSelect = false; // a click may select the date column
+    int m_dragRow = -1;         // the row whose number was pressed
 };

@@ -7,10 +7,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 RegistrationDialog::RegistrationDialog(QWidget* parent) : QDialog(parent)
@@ -57,6 +59,8 @@ void RegistrationDialog::setTable(CellTable& table, int maxRows)
     m_tablePtr = &table;
     m_edit = std::make_unique<class_registration::TableEditing>(table, maxRows);
     grid->setTable(&table);
+    grid->OnKeyPress = [this](QString& text) { nameTyped(text); };
+    grid->OnChange = [this] { m_typed = true; };
 }
 
 void RegistrationDialog::makeHelpItem(const QString& caption, int context)
@@ -160,6 +164,53 @@ void RegistrationDialog::deleteLineClick()
         return;
     m_edit->deleteRow(row);
     edited();
+}
+
+namespace {
+
+QString lockedNameMessage()
+{
+    return QStringLiteral("登録が完了しています。変更するには「変更開始」ボタンを押して下さい。");
+}
+
+} // namespace
+
+void RegistrationDialog::nameKeyDown(QKeyEvent* event)
+{
+    // Auto-repeated presses keep the name from before the first one.
+    if (event->isAutoRepeat() && m_enteredRow == grid->row())
+        return;
+    m_enteredRow = grid->row();
+    m_enteredName = m_tablePtr->cell(m_enteredRow, 1);
+    m_typed = false;
+}
+
+bool RegistrationDialog::nameKeyUp()
+{
+    // Only typing counts: a cut or a deleted row also changes the name shown in the current row.
+    const int row = grid->row();
+    if (!m_typed || row != m_enteredRow || grid->col() != 1 || m_tablePtr->cell(row, 1) == m_enteredName)
+        return false;
+    if (!nameLocked(row))
+        return true;
+    m_tablePtr->setCell(row, 1, m_enteredName);
+    msg::showMessage(lockedNameMessage(), msg::Information, msg::Ok, msg::DefOk);
+    return false;
+}
+
+void RegistrationDialog::nameTyped(QString& text)
+{
+    if (!grid->inputMethodTyping() || grid->col() != 1 || !nameLocked(grid->row()))
+        return;
+    text.clear();
+    // One message for the whole committed text, after the input method's event.
+    if (m_refusalQueued)
+        return;
+    m_refusalQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refusalQueued = false;
+        msg::showMessage(lockedNameMessage(), msg::Information, msg::Ok, msg::DefOk);
+    });
 }
 
 void RegistrationDialog::done(int result)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -71,6 +72,15 @@ protected:
     virtual bool keepsLastRow() const { return false; }
     bool wholeRowsSelected() const;
 
+    // Typing into the name of a row that nameLocked() says is registered is undone on key release
+    // (text from the input method, which comes without keys, is refused at once), with the message.
+    // The windows call these from their key hooks; nameKeyUp returns true when the name was changed
+    // by typing and kept.
+    virtual bool nameLocked(int row) const = 0;
+    void nameKeyDown(QKeyEvent* event);
+    bool nameKeyUp();
+    void nameTyped(QString& text);
+
     // Every close (終了, キャンセル, Esc, the title bar) runs the close query first.
     void done(int result) override;
 
@@ -78,5 +88,9 @@ protected:
     void setTable(CellTable& table, int maxRows);
 
     CellTable* m_tablePtr = nullptr;
+    QString m_enteredName; // the name before the key being pressed
+    int m_enteredRow = -1;
+    bool m_typed = false; // the grid's text was typed into since that key went down
+    bool m_refusalQueued = false;
     std::unique_ptr<class_registration::TableEditing> m_edit;
 };

@@ -395,6 +395,7 @@ void TForm1::ClassInputClick()
         TBrdClassForm form(m_class, 0, this);
         form.setFont(font());
         form.openHelp = [this](int context) { openHelpContext(context); };
+        form.backupReminder = [this] { return backupReminder(); };
         if (runRegistration)
             runRegistration(form);
         else

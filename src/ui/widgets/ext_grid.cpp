@@ -1003,7 +1003,9 @@ void TExtGrid::inputMethodEvent(QInputMethodEvent* event)
         return;
     if (!event->commitString().isEmpty()) {
         m_preedit.clear();
+        m_inputMethodTyping = true;
         typeText(event->commitString());
+        m_inputMethodTyping = false;
     }
     m_preedit = event->preeditString();
     m_preeditCursor = int(m_preedit.size());

@@ -134,6 +134,8 @@ public:
     void Clear();
 
     const CellEditor& cellEditor() const { return m_editor; }
+    // True while text committed by the input method is typed (OnKeyPress sees it without a key press).
+    bool inputMethodTyping() const { return m_inputMethodTyping; }
     QString preeditText() const { return m_preedit; }
 
     // Owner hooks. A bool result of true means the owner consumed the event.
@@ -217,6 +219,7 @@ private:
     QPoint m_clickPos;
     QString m_preedit;
     int m_preeditCursor = 0;
+    bool m_inputMethodTyping = false;
 
     ColumnModeType m_columnMode = stExtGrid;
     bool m_caretTakePos = true;

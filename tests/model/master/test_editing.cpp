@@ -1,6 +1,6 @@
+#include "model/grid/cell_table.h"
 #include "model/master/master_editing.h"
 #include "model/master/undo_store.h"
-#include "model/grid/cell_table.h"
 
 #include <QTest>
 
@@ -75,7 +75,8 @@ private slots:
         QVERIFY(!master_editing::coversAllColumns(QRect(2, 1, 1, 2), 3));
         QCOMPARE(master_editing::clipboardLines(QStringLiteral("a\tb\r\nc\rd\ne")),
                  (QStringList{QStringLiteral("a\tb"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}));
-        QCOMPARE(master_editing::clipboardLines(QStringLiteral("a\r\n\r\n")), (QStringList{QStringLiteral("a"), QString()}));
+        QCOMPARE(master_editing::clipboardLines(QStringLiteral("a\r\n\r\n")),
+                 (QStringList{QStringLiteral("a"), QString()}));
     }
 
     void newColumnsAndTheirMarks()
@@ -107,6 +108,61 @@ private slots:
         QCOMPARE(def.kind, QStringLiteral("wfco"));
         QCOMPARE(def.caption, QStringLiteral("兄弟ｺｰﾄﾞ"));
         QCOMPARE(def.width, 66);
+    }
+
+    // Row insertion and deletion keep the numbers in column 0, one data row at least, and the row limit.
+    void insertAndDeleteRows_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("cells"); // column 1 of the data rows afterwards
+        QTest::newRow("insert inside") << true << 2 << 1
+                                       << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b"),
+                                                      QStringLiteral("c")};
+        QTest::newRow("insert below the last")
+            << true << 4 << 2
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString(), QString()};
+        QTest::newRow("delete inside") << false << 2 << 1 << QStringList{QStringLiteral("a"), QStringLiteral("c")};
+        QTest::newRow("delete more than there are") << false << 2 << 5 << QStringList{QStringLiteral("a")};
+        QTest::newRow("delete every row") << false << 1 << 3 << QStringList{QString()};
+        QTest::newRow("delete the caption row")
+            << false << 0 << 1 << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    }
+    void insertAndDeleteRows()
+    {
+        QFETCH(bool, insert);
+        QFETCH(int, row);
+        QFETCH(int, count);
+        QFETCH(QStringList, cells);
+        CellTable t;
+        t.reset({{QStringLiteral(" No"), QStringLiteral("a")},
+                 {QStringLiteral("1"), QStringLiteral("a")},
+                 {QStringLiteral("2"), QStringLiteral("b")},
+                 {QStringLiteral("3"), QStringLiteral("c")}},
+                2);
+        if (insert)
+            QVERIFY(master_editing::insertRows(t, row, count));
+        else
+            master_editing::deleteRows(t, row, count);
+        QCOMPARE(t.rows(), cells.size() + 1);
+        QCOMPARE(t.cell(0, 0), QStringLiteral(" No"));
+        for (int r = 1; r < t.rows(); ++r) {
+            QCOMPARE(t.cell(r, 0), QString::number(r));
+            QCOMPARE(t.cell(r, 1), cells[r - 1]);
+        }
+    }
+
+    void insertRowsStopsAtTheLimit()
+    {
+        CellTable t;
+        t.reset({{QStringLiteral(" No")}}, 2);
+        t.setRowCount(kMaxMasterRows); // 9,998 data rows
+        QVERIFY(!master_editing::insertRows(t, 1, 2));
+        QCOMPARE(t.rows(), kMaxMasterRows);
+        QVERIFY(master_editing::insertRows(t, 1, 1));
+        QCOMPARE(t.rows(), kMaxMasterRows + 1);
+        QVERIFY(!master_editing::insertRows(t, 1, 1));
     }
 
     void undeletableKinds()

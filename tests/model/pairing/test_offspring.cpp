@@ -245,6 +245,39 @@ private slots:
         QCOMPARE(registerBrood(f.ref, plan).written, 1);
         QCOMPARE(f.column(f.pos().wcod()), (QStringList{u"BA1-1"_s, {}}));
         QCOMPARE(f.cell(1, f.pos().wfco()), u"1R-1"_s);
+        // No brood cell is titled as a master column here: the young still gets the hatch date as birth
+        // date, and the brood its mark, which the sibling upkeep follows.
+        QCOMPARE(f.cell(1, f.pos().wymd()), u"2024.05.20"_s);
+        QCOMPARE(f.broodCell(1, u"wtou"_s), u"済"_s);
+    }
+
+    // The count of young as the brood holds it: full-width digits count, a count that is no number
+    // registers nothing and leaves the master and the brood as they were.
+    void youngCount_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("young");
+        QTest::newRow("full-width digits") << u"３"_s << 3;
+        QTest::newRow("zero") << u"0"_s << 0;
+        QTest::newRow("not a number") << u"3羽"_s << 0;
+    }
+    void youngCount()
+    {
+        QFETCH(QString, count);
+        QFETCH(int, young);
+        Fixture f;
+        f.hatched(1, u"2024.05.20"_s, count);
+        const QList<QStringList> rows = f.c.master.allRows();
+        const BroodPlan plan = planBroodRegistration(f.ref, 1, {});
+        QCOMPARE(promptTexts(plan),
+                 QStringList{u"?繁殖成績表 1行目の子供達（%1）を個体マスターへ追加登録します。"_s.arg(young)});
+        const Registration done = registerBrood(f.ref, plan);
+        QCOMPARE(done.written, young);
+        QCOMPARE(done.maxMline, young);
+        QCOMPARE(f.broodCell(1, u"wtou"_s), young ? u"済"_s : QString());
+        QCOMPARE(f.c.save1On, young ? 1 : 0);
+        if (young == 0)
+            QCOMPARE(f.c.master.allRows(), rows);
     }
 
     void fullMasterRefusesBeforeWriting()
@@ -267,6 +300,20 @@ private slots:
         f.hatched(1, u"2024.05.20"_s, u"1"_s); // one more row still fits
         QCOMPARE(registerBrood(f.ref, planBroodRegistration(f.ref, 1, {})).written, 1);
         QCOMPARE(f.cell(9999, f.pos().wcod()), u"BA1-9999"_s);
+
+        // The child master of the brood with one more young: refused as a whole, nothing written.
+        ChildMaster child;
+        offspring::showChildMaster(child, f.ref, 1, View::Brood);
+        QCOMPARE(codesOf(child, f.pos()), (QStringList{u"BA1-9999"_s, {}}));
+        child.table.setCell(1, f.pos().wbik(), u"変更"_s);
+        child.table.setCell(2, f.pos().wcod(), u"BA1-10000"_s);
+        child.modified = true;
+        const QList<QStringList> full = f.c.master.allRows();
+        const Registration done = registerChildMaster(child, f.ref, 1, true);
+        QCOMPARE(done.message, u"最大行に達しました。これ以上行を増やせません。"_s);
+        QCOMPARE(done.written, 0);
+        QCOMPARE(f.c.master.allRows(), full);
+        QVERIFY(child.modified);
     }
 
     void showChildMaster_data()
@@ -525,6 +572,31 @@ private slots:
         QVERIFY(!done.pageModified); // the mark was there
     }
 
+    // Rows shown for another brood (or the whole pair) and registered while the cursor is on a brood
+    // without young: a young the master already holds is written over, never doubled.
+    void registerChildForBroodWithoutYoungKeepsCodesUnique()
+    {
+        Fixture f;
+        f.hatched(1, u"2024.05.20"_s, u"1"_s, u"済"_s);
+        f.hatched(2, u"2024.07.01"_s);
+        f.add({u"BA1-1"_s});
+        f.add({u"BA1-3"_s, kPair, u"1R-1"_s, u"2024.05.20"_s});
+        f.add({u"BA1-4"_s});
+        ChildMaster child;
+        offspring::showChildMaster(child, f.ref, 2, View::Pair);
+        const ColumnPositions& p = f.pos();
+        child.table.setCell(1, p.wbik(), u"変更"_s);
+        child.table.setCell(2, p.wcod(), u"BA1-5"_s); // a young typed in with its code
+
+        const Registration done = registerChildMaster(child, f.ref, 2, true);
+        QCOMPARE(done.message, kDone);
+        QCOMPARE(done.written, 2);
+        QCOMPARE(f.column(p.wcod()), (QStringList{u"BA1-1"_s, u"BA1-3"_s, u"BA1-4"_s, u"BA1-5"_s}));
+        QCOMPARE(f.cell(2, p.wbik()), u"変更"_s);
+        QCOMPARE(f.cell(2, p.wfco()), u"1R-1"_s);
+        QCOMPARE(done.maxMline, 4);
+    }
+
     void registerChildRefusals()
     {
         Fixture f;
@@ -536,8 +608,17 @@ private slots:
         const QList<QStringList> rows = f.c.master.allRows();
         QCOMPARE(registerChildMaster(child, f.ref, 1, true).message,
                  u"繁殖成績表1行目の孵化年月日が空白です。個体マスターへの登録はできません。"_s);
-        QCOMPARE(missingBirthDateForEdit(f.ref, 1),
-                 u"繁殖成績表1行目の孵化年月日が空白です。登録したい行でカーソル点滅させて下さい。"_s);
+        const QString noHatchDate =
+            u"繁殖成績表1行目の孵化年月日が空白です。登録したい行でカーソル点滅させて下さい。"_s;
+        QCOMPARE(missingBirthDateForEdit(f.ref, 1), noHatchDate);
+        // Nor is a new young made in the child master.
+        child.appendRow();
+        child.table.setCell(2, f.pos().whin(), u"並"_s);
+        const BreedEnter entered = enterBreed(child, f.ref, 1, 2);
+        QCOMPARE(entered.message, noHatchDate);
+        QVERIFY(!entered.created);
+        QCOMPARE(child.table.cell(2, f.pos().wcod()), QString());
+        QVERIFY(!child.modified);
         QCOMPARE(f.c.master.allRows(), rows);
         QCOMPARE(f.c.save1On, 0);
 

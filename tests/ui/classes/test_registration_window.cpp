@@ -1,6 +1,8 @@
 #include "finch_root.h"
 #include "model/core/message.h"
 #include "model/core/text_file.h"
+#include "model/master/short_codes.h"
+#include "model/pairing/pair_page.h"
 #include "test_support.h"
 #include "ui/classes/brd_class_form.h"
 #include "ui/classes/min_class_form.h"
@@ -8,15 +10,21 @@
 #include "ui/widgets/ext_grid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace test_support;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -27,6 +35,96 @@ void enterName(TExtGrid* grid, CellTable& table, int row, const QString& name)
     table.setCell(row, 1, name);
     QTest::keyClick(grid, Qt::Key_Return);
 }
+
+QPoint cellCentre(TExtGrid* grid, QWidget* on, int col, int row)
+{
+    return on->mapFrom(grid, grid->cellRect(col, row).center());
+}
+
+// A left click on a cell (column 0: the row number).
+void clickCell(TExtGrid* grid, int col, int row)
+{
+    QWidget* on = col == 0 ? grid->verticalHeader()->viewport() : grid->viewport();
+    QTest::mouseClick(on, Qt::LeftButton, {}, cellCentre(grid, on, col, row));
+}
+
+void commitText(QWidget* w, const QString& text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(w, &e);
+}
+
+bool wholeRowSelected(TExtGrid* grid, int row)
+{
+    return grid->gridSelection() == QRect(QPoint(1, row), QPoint(grid->colCount() - 1, row));
+}
+
+// The finch root as the older program left it: フィンチ has the code BRDB and 十姉妹's codes, pages and
+// pairing index were made under it.
+void makeOldCodes(const FinchRoot& fx)
+{
+    auto put = [&](const QString& rel, const QStringList& lines) {
+        QVERIFY(writeBytes(fx.root(rel), sjis(lines.join(u"\r\n"_s) + u"\r\n"_s)));
+    };
+    put(u"PetKind/Bird.Text"_s, {u"1,インコ,BA,済,"_s, u"#2,フィンチ,BRDB,済,"_s});
+    put(u"鳥類/フィンチ/フィンチ.idx"_s,
+        {u" No,品種名,品種ｺｰﾄﾞ,年月日,登録,fNo,"_s, u"1,十姉妹,BRDB1,2024.01.01,済,1,"_s});
+    QStringList master = text_file::readLines(fx.root(u"鳥類/フィンチ/十姉妹.csv"_s)).lines;
+    master.replaceInStrings(u"BBP1-1"_s, u"BRDBP1-1"_s).replaceInStrings(u"BB1-"_s, u"BRDB1-"_s);
+    put(u"鳥類/フィンチ/十姉妹.csv"_s, master);
+    put(u"鳥類/フィンチ/十姉妹/Pair.idx"_s,
+        {u"No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"_s, u"1,桜,BRDBP1-1,,,,"_s, u"2,,,,,,"_s});
+    pairing::PairPage page;
+    page.setText(pairing::SlotPairCode, u"BRDBP1-1"_s);
+    page.setText(pairing::SlotMaleCode, u"BRDB1-1"_s);
+    QVERIFY(pairing::writePage(fx.root(u"鳥類/フィンチ/十姉妹/BRDBP1-1.Txt"_s), page));
+    // The pairing data is at the current level.
+    OpenClass c{DataRoot(fx.paths.dataRoot)};
+    QVERIFY(c.open({u"鳥類"_s, u"フィンチ"_s, u"十姉妹"_s}, 96).error.isEmpty());
+    setFlag(c.min.minFlags, flag_pos::pairDataLevel, u'3');
+    writeMinCom(fx.paths.dataRoot, c.pet, c.sub, c.min);
+}
+
+// The finch root's mid classes (インコ and フィンチ registered, 保留中 pending) in their window.
+struct MidWindow
+{
+    FinchRoot fx;
+    msg::ScriptedMessageHandler messages;
+    OpenClass open{DataRoot(fx.paths.dataRoot)};
+    std::unique_ptr<TBrdClassForm> w;
+    MidWindow()
+    {
+        open.pet.bigClassName = u"鳥類"_s;
+        open.pet.midClassName = u"フィンチ"_s;
+        w = std::make_unique<TBrdClassForm>(open, 0);
+        w->show();
+        w->grid->setFocus();
+    }
+};
+
+// The finch root's small classes (十姉妹 and 文鳥, both registered) in their window.
+struct SmallWindow
+{
+    FinchRoot fx;
+    msg::ScriptedMessageHandler messages;
+    OpenClass open{DataRoot(fx.paths.dataRoot)};
+    std::unique_ptr<TminClassForm> w;
+    SmallWindow()
+    {
+        class_registration::SmallClassRegistration::Context ctx;
+        ctx.root = DataRoot(fx.paths.dataRoot);
+        ctx.bigName = u"鳥類"_s;
+        ctx.midName = u"フィンチ"_s;
+        ctx.midCode = u"BB"_s;
+        ctx.openSmall = u"十姉妹"_s;
+        ctx.oldNames = {u"十姉妹"_s, u"文鳥"_s};
+        ctx.oldIndex = 0;
+        w = std::make_unique<TminClassForm>(open, ctx, 0);
+        w->show();
+        w->grid->setFocus();
+    }
+};
 
 } // namespace
 
@@ -218,6 +316,275 @@ private slots:
         if (hidden)
             form.hideSpecificRows(false);
         QVERIFY(form.close());
+    }
+
+    // The code conversion from the mid-class window: the question, the backup warning, the conversion of
+    // the open small class, and the refusal once it is done; the main window reads the class again.
+    void codeConversion()
+    {
+        FinchRoot fx;
+        makeOldCodes(fx);
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        QCOMPARE(form.master.cell(1, 2), u"BRDB1-1"_s);
+        const QString oldPage = fx.root(u"鳥類/フィンチ/十姉妹/BRDBP1-1.Txt"_s);
+        bool ran = false;
+        form.runRegistration = [&](QDialog& d) {
+            auto& w = static_cast<TBrdClassForm&>(d);
+            ran = true;
+            QVERIFY(w.CodeBtn->isEnabled());
+            QCOMPARE(w.CodeBtn->toolTip(), u"２文字コードに変更"_s);
+            QVERIFY(w.backupReminder); // the main window's backup warning
+
+            // Cancel on the question, then a backup warning that stops it: nothing is converted.
+            messages.answers = {msg::ResultCancel};
+            w.CodeBtn->click();
+            QCOMPARE(messages.texts().last(), short_codes::question(u"十姉妹"_s));
+            QCOMPARE(messages.texts().last(),
+                     u"「十姉妹」のコード（アルファベット部）を「BRDA→BA」のように２文字短くします。\r"
+                     u"従来のコードで問題無い方は「キャンセル」して下さい。"_s);
+            int warnings = 0;
+            w.backupReminder = [&] {
+                ++warnings;
+                return true;
+            };
+            messages.answers = {msg::ResultOk};
+            w.CodeBtn->click();
+            QCOMPARE(warnings, 1);
+            QVERIFY(QFileInfo::exists(oldPage));
+            QCOMPARE(w.tag(), 0);
+
+            w.backupReminder = [] { return false; };
+            messages.answers = {msg::ResultOk};
+            w.CodeBtn->click();
+            QCOMPARE(messages.texts().last(), u"「十姉妹」単コード変更は完了しました。"_s);
+            QCOMPARE(w.tag(), -1);
+            QCOMPARE(w.reg.table.cell(2, 2), u"BB"_s);
+            QVERIFY(!w.CodeBtn->isEnabled());
+            QVERIFY(!QFileInfo::exists(oldPage));
+            QVERIFY(QFileInfo::exists(fx.root(u"鳥類/フィンチ/十姉妹/BBP1-1.Txt"_s)));
+
+            // Once more: refused, the button stays off.
+            w.CodeBtn->setEnabled(true);
+            w.CodeBtn->click();
+            QCOMPARE(messages.texts().last(), u"単コード変更は完了しています。"_s);
+            QVERIFY(!w.CodeBtn->isEnabled());
+            w.ExitBtn->click();
+        };
+        form.ClassInputClick();
+        QVERIFY(ran);
+        QCOMPARE(form.master.cell(1, 2), u"BB1-1"_s);
+        QCOMPARE(form.master.cell(1, 15), u"BBP1-1"_s);
+        QCOMPARE(form.midClassComboBox->currentText(), u"フィンチ"_s);
+        QCOMPARE(form.kindData.midClassList.value(1), u"BB"_s);
+        QCOMPARE(text_file::readLines(fx.root(u"鳥類/フィンチ/フィンチ.idx"_s)).lines.value(1),
+                 u"1,十姉妹,BB1,2024.01.01,済,1,"_s);
+        QVERIFY(form.close());
+    }
+
+    void tableKeys_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QPoint>("from"); // column, row
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<bool>("wholeRow");
+        const auto row = [](const char* name, bool small, bool full, QPoint from, int key, QPoint to, int added,
+                            bool wholeRow) {
+            QTest::newRow(name) << small << full << from << key << to << added << wholeRow;
+        };
+        // Mid classes: rows 1 and 2 registered, 3 pending, 4 to 8 empty.
+        row("mid: Enter on a new name goes to its code", false, false, {1, 3}, Qt::Key_Return, {2, 3}, 0, false);
+        row("mid: Enter on a registered name stays", false, false, {1, 1}, Qt::Key_Return, {1, 1}, 0, false);
+        row("mid: Enter on a code goes to the next name", false, false, {2, 3}, Qt::Key_Return, {1, 4}, 0, false);
+        row("mid: Enter on the last row adds one", false, false, {2, 8}, Qt::Key_Return, {1, 9}, 1, false);
+        row("mid: Down on the last row adds one", false, false, {1, 8}, Qt::Key_Down, {1, 9}, 1, false);
+        row("mid: Down on a full table adds none", false, true, {1, 299}, Qt::Key_Down, {1, 299}, 0, false);
+        row("mid: Right in a registered row selects it", false, false, {1, 1}, Qt::Key_Right, {1, 1}, 0, true);
+        row("mid: Right in a new row reaches the code", false, false, {1, 4}, Qt::Key_Right, {2, 4}, 0, false);
+        // Small classes: rows 1 and 2 registered, 3 to 11 empty.
+        row("small: Enter goes to the next name", true, false, {1, 3}, Qt::Key_Return, {1, 4}, 0, false);
+        row("small: Enter on the last row adds one", true, false, {1, 11}, Qt::Key_Return, {1, 12}, 1, false);
+        row("small: Down on the last row adds one", true, false, {2, 11}, Qt::Key_Down, {2, 12}, 1, false);
+        row("small: Down on a full table adds none", true, true, {1, 998}, Qt::Key_Down, {1, 998}, 0, false);
+        row("small: Right does not reach the date", true, false, {2, 3}, Qt::Key_Right, {2, 3}, 0, false);
+        row("small: Right in a registered row selects it", true, false, {1, 2}, Qt::Key_Right, {1, 2}, 0, true);
+    }
+
+    void tableKeys()
+    {
+        QFETCH(bool, small);
+        QFETCH(bool, full);
+        QFETCH(QPoint, from);
+        QFETCH(int, key);
+        QFETCH(QPoint, to);
+        QFETCH(int, added);
+        QFETCH(bool, wholeRow);
+        std::unique_ptr<MidWindow> mid;
+        std::unique_ptr<SmallWindow> smallWindow;
+        RegistrationDialog* w = nullptr;
+        if (small) {
+            smallWindow = std::make_unique<SmallWindow>();
+            w = smallWindow->w.get();
+        } else {
+            mid = std::make_unique<MidWindow>();
+            w = mid->w.get();
+        }
+        CellTable& table = *w->grid->table();
+        if (full)
+            table.setRowCount(small ? class_registration::kSmallMaxRows : class_registration::kMidMaxRows);
+        const int rows = table.rows();
+        QVERIFY(w->grid->setCurrentCell(from.x(), from.y()));
+        QTest::keyClick(w->grid, Qt::Key(key));
+        QCOMPARE(QPoint(w->grid->col(), w->grid->row()), to);
+        QCOMPARE(table.rows() - rows, added);
+        QCOMPARE(wholeRowSelected(w->grid, to.y()), wholeRow);
+    }
+
+    void tableClicks_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("mid: the mark selects the name") << false << QPoint(3, 3) << QPoint(1, 3);
+        QTest::newRow("mid: a registered code selects the name") << false << QPoint(2, 1) << QPoint(1, 1);
+        QTest::newRow("mid: a new class's code") << false << QPoint(2, 3) << QPoint(2, 3);
+        QTest::newRow("small: a registered code selects the name") << true << QPoint(2, 1) << QPoint(1, 1);
+        QTest::newRow("small: a registered mark selects the name") << true << QPoint(4, 2) << QPoint(1, 2);
+        QTest::newRow("small: a new row's date") << true << QPoint(3, 3) << QPoint(3, 3);
+        QTest::newRow("small: right of the date selects the date") << true << QPoint(5, 3) << QPoint(3, 3);
+        QTest::newRow("small: a new row's code") << true << QPoint(2, 3) << QPoint(2, 3);
+    }
+
+    void tableClicks()
+    {
+        QFETCH(bool, small);
+        QFETCH(QPoint, click);
+        QFETCH(QPoint, to);
+        std::unique_ptr<MidWindow> mid;
+        std::unique_ptr<SmallWindow> smallWindow;
+        RegistrationDialog* w = nullptr;
+        if (small) {
+            smallWindow = std::make_unique<SmallWindow>();
+            w = smallWindow->w.get();
+        } else {
+            mid = std::make_unique<MidWindow>();
+            w = mid->w.get();
+        }
+        QVERIFY(w->grid->setCurrentCell(1, 5));
+        clickCell(w->grid, click.x(), click.y());
+        QCOMPARE(QPoint(w->grid->col(), w->grid->row()), to);
+        // Keys from the date go back to the code column.
+        if (to.x() == 3) {
+            QTest::keyClick(w->grid, Qt::Key_Down);
+            QCOMPARE(QPoint(w->grid->col(), w->grid->row()), QPoint(2, to.y() + 1));
+        }
+    }
+
+    // A press on a row number selects the row; dragging selects more rows in the mid-class window and
+    // moves the row in the small-class window.
+    void rowNumberPressAndDrag()
+    {
+        MidWindow mid;
+        TExtGrid* grid = mid.w->grid;
+        QWidget* numbers = grid->verticalHeader()->viewport();
+        const QList<QStringList> before = mid.w->reg.table.allRows();
+        QTest::mousePress(numbers, Qt::LeftButton, {}, cellCentre(grid, numbers, 0, 2));
+        QVERIFY(wholeRowSelected(grid, 2));
+        QTest::mouseMove(numbers, cellCentre(grid, numbers, 0, 4));
+        QTest::mouseRelease(numbers, Qt::LeftButton, {}, cellCentre(grid, numbers, 0, 4));
+        QCOMPARE(grid->gridSelection(), QRect(QPoint(1, 2), QPoint(3, 4)));
+        QCOMPARE(mid.w->reg.table.allRows(), before);
+
+        SmallWindow small;
+        grid = small.w->grid;
+        numbers = grid->verticalHeader()->viewport();
+        QTest::mousePress(numbers, Qt::LeftButton, {}, cellCentre(grid, numbers, 0, 1));
+        QVERIFY(wholeRowSelected(grid, 1));
+        QTest::mouseMove(numbers, cellCentre(grid, numbers, 0, 2));
+        QTest::mouseRelease(numbers, Qt::LeftButton, {}, cellCentre(grid, numbers, 0, 2));
+        QCOMPARE(small.w->reg.name(1), u"文鳥"_s);
+        QCOMPARE(small.w->reg.name(2), u"十姉妹"_s);
+        QCOMPARE(small.w->reg.table.cell(2, 0), u"2"_s);
+        QVERIFY(small.w->reg.changed);
+        QVERIFY(wholeRowSelected(grid, 2));
+        // The move is undone as one edit.
+        small.w->Undo1->trigger();
+        QCOMPARE(small.w->reg.name(1), u"十姉妹"_s);
+    }
+
+    void typingIntoNames_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("renamed"); // the row in rename mode, 0 for none
+        QTest::addColumn<bool>("inputMethod");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("key into a registered name") << 1 << 0 << false << false;
+        QTest::newRow("input method into a registered name") << 1 << 0 << true << false;
+        QTest::newRow("key into the name being renamed") << 1 << 1 << false << true;
+        QTest::newRow("input method into the name being renamed") << 1 << 1 << true << true;
+        QTest::newRow("key into another registered name while renaming") << 2 << 1 << false << false;
+        QTest::newRow("key into a new name") << 3 << 0 << false << true;
+    }
+
+    void typingIntoNames()
+    {
+        QFETCH(int, row);
+        QFETCH(int, renamed);
+        QFETCH(bool, inputMethod);
+        QFETCH(bool, kept);
+        const QString refusal = u"登録が完了しています。変更するには「変更開始」ボタンを押して下さい。"_s;
+        MidWindow mid;
+        TBrdClassForm& w = *mid.w;
+        if (renamed > 0) {
+            QVERIFY(w.grid->setCurrentCell(1, renamed));
+            w.ChangeStartBtn->click();
+            QVERIFY(w.renameMode());
+        }
+        const QString before = w.reg.name(row);
+        QVERIFY(w.grid->setCurrentCell(1, row));
+        if (inputMethod)
+            commitText(w.grid, u"鳥"_s);
+        else
+            QTest::keyClick(w.grid, Qt::Key_X);
+        QApplication::processEvents();
+        QCOMPARE(w.reg.name(row) != before, kept);
+        QCOMPARE(mid.messages.texts().contains(refusal), !kept);
+        QCOMPARE(mid.messages.texts().count(refusal), kept ? 0 : 1);
+    }
+
+    // Cutting a registered row by its shortcut: the row that moves up keeps its own name.
+    void cutByShortcutIsNoTyping()
+    {
+        MidWindow mid;
+        TBrdClassForm& w = *mid.w;
+        QVERIFY(w.grid->setCurrentCell(1, 1));
+        w.grid->setGridSelection(QRect(QPoint(1, 1), QPoint(3, 1)));
+        QTest::keyPress(w.grid, Qt::Key_Control);
+        w.Cut1->trigger();
+        QTest::keyRelease(w.grid, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(w.reg.name(1), u"フィンチ"_s);
+        QCOMPARE(w.reg.table.cell(1, 2), u"BB"_s);
+        QVERIFY(mid.messages.texts().isEmpty());
+    }
+
+    // The input method is on in the name column only.
+    void inputMethodInNameColumnOnly()
+    {
+        MidWindow mid;
+        SmallWindow small;
+        for (TExtGrid* grid : {mid.w->grid, small.w->grid}) {
+            const int columns = grid == mid.w->grid ? 3 : 2; // the small table's later columns take no keys
+            for (int c = 1; c <= columns; ++c) {
+                QVERIFY(grid->setCurrentCell(c, 3));
+                QCOMPARE(grid->testAttribute(Qt::WA_InputMethodEnabled), c == 1);
+                QCOMPARE(grid->inputMethodQuery(Qt::ImEnabled).toBool(), c == 1);
+            }
+        }
     }
 
     // The first-run setup registers the open class's names without showing anything.
