@@ -485,7 +485,8 @@ QString MidClassRegistration::rename(int row, const QString& oldName, PetComSett
     }
     if (!isFolderName(newName) || !isFolderName(oldName)) {
         putBack();
-        return number(row) + QStringLiteral("行目の分類名「") + newName + QStringLiteral("」はフォルダ名に使えません。");
+        return number(row) + QStringLiteral("行目の分類名「") + newName +
+               QStringLiteral("」はフォルダ名に使えません。");
     }
     Moves moves;
     const QString oldFolder = file_utils::resolvePath(midFolder(oldName));
@@ -688,7 +689,8 @@ QString SmallClassRegistration::check() const
         if (name(n).isEmpty())
             continue;
         if (!isFolderName(name(n)))
-            return number(n) + QStringLiteral("行目の品種名「") + name(n) + QStringLiteral("」はフォルダ名に使えません。");
+            return number(n) + QStringLiteral("行目の品種名「") + name(n) +
+                   QStringLiteral("」はフォルダ名に使えません。");
         const QString code = table.cell(n, 2);
         if (code.isEmpty())
             return number(n) + QStringLiteral("行目の品種コードが空白です。品種名でEnterして下さい。");

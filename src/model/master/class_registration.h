@@ -79,10 +79,10 @@ public:
     DataRoot root;
     QString bigName;
     QChar codeLetter;
-    CellTable table;             // " No", name, code, "済"
-    QStringList registeredNames; // as last loaded or registered
-    bool autoCoded = false;      // a code was given by assignCode since the last registration
-    QString loadError;           // the kind file is there but cannot be read: nothing is written or removed
+    CellTable table;                 // " No", name, code, "済"
+    QStringList registeredNames;     // as last loaded or registered
+    bool autoCoded = false;          // a code was given by assignCode since the last registration
+    QString loadError;               // the kind file is there but cannot be read: nothing is written or removed
     bool kindFileWasMissing = false; // folders found then may hold classes of a lost list: none is removed
 
     QString kindFilePath() const;

@@ -524,12 +524,15 @@ private slots:
         QTest::addColumn<int>("renamed"); // the row in rename mode, 0 for none
         QTest::addColumn<bool>("inputMethod");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("key into a registered name") << 1 << 0 << false << false;
-        QTest::newRow("input method into a registered name") << 1 << 0 << true << false;
-        QTest::newRow("key into the name being renamed") << 1 << 1 << false << true;
-        QTest::newRow("input method into the name being renamed") << 1 << 1 << true << true;
-        QTest::newRow("key into another registered name while renaming") << 2 << 1 << false << false;
-        QTest::newRow("key into a new name") << 3 << 0 << false << true;
+        QTest::addColumn<int>("key");
+        QTest::newRow("key into a registered name") << 1 << 0 << false << false << int(Qt::Key_X);
+        QTest::newRow("input method into a registered name") << 1 << 0 << true << false << int(Qt::Key_X);
+        QTest::newRow("key into the name being renamed") << 1 << 1 << false << true << int(Qt::Key_X);
+        QTest::newRow("input method into the name being renamed") << 1 << 1 << true << true << int(Qt::Key_X);
+        QTest::newRow("key into another registered name while renaming") << 2 << 1 << false << false << int(Qt::Key_X);
+        QTest::newRow("key into a new name") << 3 << 0 << false << true << int(Qt::Key_X);
+        QTest::newRow("backspace in a registered name") << 1 << 0 << false << false << int(Qt::Key_Backspace);
+        QTest::newRow("delete in a registered name") << 2 << 0 << false << false << int(Qt::Key_Delete);
     }
 
     void typingIntoNames()
@@ -538,6 +541,7 @@ private slots:
         QFETCH(int, renamed);
         QFETCH(bool, inputMethod);
         QFETCH(bool, kept);
+        QFETCH(int, key);
         const QString refusal = u"登録が完了しています。変更するには「変更開始」ボタンを押して下さい。"_s;
         MidWindow mid;
         TBrdClassForm& w = *mid.w;
@@ -548,10 +552,13 @@ private slots:
         }
         const QString before = w.reg.name(row);
         QVERIFY(w.grid->setCurrentCell(1, row));
-        if (inputMethod)
+        if (inputMethod) {
             commitText(w.grid, u"鳥"_s);
-        else
-            QTest::keyClick(w.grid, Qt::Key_X);
+        } else {
+            if (key == Qt::Key_Delete) // the caret before the last character
+                QTest::keyClick(w.grid, Qt::Key_Left);
+            QTest::keyClick(w.grid, Qt::Key(key));
+        }
         QApplication::processEvents();
         QCOMPARE(w.reg.name(row) != before, kept);
         QCOMPARE(mid.messages.texts().contains(refusal), !kept);
@@ -577,10 +584,10 @@ private slots:
     // registration would delete that class's folder. Whole rows cut or pasted move rows, names and all.
     void cutAndPasteOverNames_data()
     {
-        QTest::addColumn<bool>("small");      // the small-class window, else the mid-class one
-        QTest::addColumn<QRect>("cells");     // cut: the selection; paste: its top left cell
-        QTest::addColumn<QString>("clip");    // pasted text; empty: a cut
-        QTest::addColumn<int>("renamed");     // the row in rename mode, 0 for none
+        QTest::addColumn<bool>("small");   // the small-class window, else the mid-class one
+        QTest::addColumn<QRect>("cells");  // cut: the selection; paste: its top left cell
+        QTest::addColumn<QString>("clip"); // pasted text; empty: a cut
+        QTest::addColumn<int>("renamed");  // the row in rename mode, 0 for none
         QTest::addColumn<bool>("refused");
         QTest::addColumn<bool>("changed"); // the table changed
         const QRect name1(QPoint(1, 1), QPoint(1, 1));
