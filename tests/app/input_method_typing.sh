@@ -22,19 +22,21 @@ done
 WORK=$(mktemp -d)
 XPID=""
 cleanup() {
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    if [ -n "$XPID" ]; then
+        kill "$XPID" 2>/dev/null
+        wait "$XPID" 2>/dev/null
+    fi
     rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
 
 # Shell functions for this script and the session below.
 cat >"$WORK/functions" <<'EOF'
-# Polls a command for up to 30 seconds.
+# Polls a command for up to 60 seconds (a slow machine starts a sanitized build slowly).
 wait_for() {
-    n=0
+    deadline=$(($(date +%s) + 60))
     until "$@" >/dev/null 2>&1; do
-        n=$((n + 1))
-        [ "$n" -ge 150 ] && return 1
+        [ "$(date +%s)" -ge "$deadline" ] && return 1
         sleep 0.2
     done
 }
@@ -47,9 +49,10 @@ fcitx_up() {
 # taken away from the window and given back: a window focused before its input method connection was
 # ready gets no input context until its next focus.
 im_active_in() {
-    [ "$(fcitx5-remote)" = 2 ] && return 0
-    xdotool windowfocus "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
-    xdotool windowfocus --sync "$1"
+    [ "$(timeout 5 fcitx5-remote)" = 2 ] && return 0
+    timeout 5 xdotool windowfocus "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
+    # --sync waits for the focus without a limit of its own.
+    timeout 5 xdotool windowfocus --sync "$1"
     return 1
 }
 # The first row of the master holds the breed name "とり" in CP932.
@@ -112,20 +115,26 @@ unset KORVENA_DATA_ROOT WAYLAND_DISPLAY
 export WORK MASTER
 dbus-run-session -- sh -c '
     . "$0"
+    KPID=""
     fcitx5 >"$WORK/fcitx.log" 2>&1 &
-    wait_for fcitx_up || { echo "fcitx5 did not start"; exit 1; }
+    FPID=$!
+    # The input method and the program end with the session: nothing is left running.
+    stop() {
+        kill $KPID $FPID 2>/dev/null
+        wait $KPID $FPID 2>/dev/null
+    }
+    wait_for fcitx_up || { echo "fcitx5 did not start"; stop; exit 1; }
     "$WORK/prog/korvena" --data-root "$WORK/data" >"$WORK/korvena.out" 2>&1 &
     KPID=$!
-    wait_for xdotool search --name "個体マスター\(" || { echo "the main window did not open"; kill $KPID; exit 1; }
+    wait_for xdotool search --name "個体マスター\(" || { echo "the main window did not open"; stop; exit 1; }
     W=$(xdotool search --name "個体マスター\(" | head -1)
-    wait_for im_active_in "$W" || { echo "the input method is not on in the name cell"; kill $KPID; exit 1; }
+    wait_for im_active_in "$W" || { echo "the input method is not on in the name cell"; stop; exit 1; }
     xdotool type --delay 100 tori
     xdotool key --delay 100 Return
     xdotool key --delay 200 alt+f s
     wait_for master_holds_name
     status=$?
-    kill $KPID
-    wait $KPID 2>/dev/null
+    stop
     exit $status
 ' "$WORK/functions"
 status=$?

@@ -206,11 +206,50 @@ void TableEditing::cut(int left, int top, int right, int bottom, bool wholeRows)
             m_table.setCell(r, c, QString());
 }
 
-void TableEditing::paste(int col, int row, const QString& text, bool wholeRows)
+namespace {
+
+// The rows of pasted text; the CR LF after the last row ends it.
+QStringList pastedLines(const QString& text)
 {
     QStringList lines = text.split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+QList<int> TableEditing::rowsChangedByCut(int left, int top, int right, int bottom, bool wholeRows, int column) const
+{
+    QList<int> rows;
+    if (wholeRows || column < qMax(1, left) || column > right)
+        return rows;
+    for (int r = qMax(1, top); r <= bottom && r < m_table.rows(); ++r)
+        if (!m_table.cell(r, column).isEmpty())
+            rows.append(r);
+    return rows;
+}
+
+QList<int> TableEditing::rowsChangedByPaste(int col, int row, const QString& text, bool wholeRows, int column) const
+{
+    QList<int> rows;
+    if (wholeRows || row < 1 || column < col)
+        return rows;
+    const QStringList lines = pastedLines(text);
+    for (int i = 0; i < lines.size(); ++i) {
+        const int r = row + i;
+        if (r >= m_maxRows || r >= m_table.rows())
+            break;
+        const QStringList cells = lines[i].split(u'\t');
+        if (column - col < cells.size() && cells[column - col] != m_table.cell(r, column))
+            rows.append(r);
+    }
+    return rows;
+}
+
+void TableEditing::paste(int col, int row, const QString& text, bool wholeRows)
+{
+    QStringList lines = pastedLines(text);
     if (lines.isEmpty() || row < 1)
         return;
     remember();
@@ -446,7 +485,8 @@ QString MidClassRegistration::rename(int row, const QString& oldName, PetComSett
     }
     if (!isFolderName(newName) || !isFolderName(oldName)) {
         putBack();
-        return number(row) + QStringLiteral("行目の分類名「") + newName + QStringLiteral("」はフォルダ名に使えません。");
+        return number(row) + QStringLiteral("行目の分類名「") + newName +
+               QStringLiteral("」はフォルダ名に使えません。");
     }
     Moves moves;
     const QString oldFolder = file_utils::resolvePath(midFolder(oldName));
@@ -649,7 +689,8 @@ QString SmallClassRegistration::check() const
         if (name(n).isEmpty())
             continue;
         if (!isFolderName(name(n)))
-            return number(n) + QStringLiteral("行目の品種名「") + name(n) + QStringLiteral("」はフォルダ名に使えません。");
+            return number(n) + QStringLiteral("行目の品種名「") + name(n) +
+                   QStringLiteral("」はフォルダ名に使えません。");
         const QString code = table.cell(n, 2);
         if (code.isEmpty())
             return number(n) + QStringLiteral("行目の品種コードが空白です。品種名でEnterして下さい。");

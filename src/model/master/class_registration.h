@@ -46,6 +46,13 @@ public:
     void cut(int left, int top, int right, int bottom, bool wholeRows);
     // Fills cells from (col, row) with text as copyText gives it; whole rows are inserted there.
     void paste(int col, int row, const QString& text, bool wholeRows);
+    // The rows whose cell in `column` the same cut or paste would change. Whole rows taken out or put in
+    // change no cell of a row that stays.
+    QList<int> rowsChangedByCut(int left, int top, int right, int bottom, bool wholeRows, int column) const;
+    QList<int> rowsChangedByPaste(int col, int row, const QString& text, bool wholeRows, int column) const;
+    // Drops the undo level: once the list was registered, saved or loaded again, the rows remembered
+    // would bring back names whose folders were renamed or removed.
+    void forget() { m_undo.clear(); }
 
 private:
     void renumber();
@@ -72,10 +79,10 @@ public:
     DataRoot root;
     QString bigName;
     QChar codeLetter;
-    CellTable table;             // " No", name, code, "済"
-    QStringList registeredNames; // as last loaded or registered
-    bool autoCoded = false;      // a code was given by assignCode since the last registration
-    QString loadError;           // the kind file is there but cannot be read: nothing is written or removed
+    CellTable table;                 // " No", name, code, "済"
+    QStringList registeredNames;     // as last loaded or registered
+    bool autoCoded = false;          // a code was given by assignCode since the last registration
+    QString loadError;               // the kind file is there but cannot be read: nothing is written or removed
     bool kindFileWasMissing = false; // folders found then may hold classes of a lost list: none is removed
 
     QString kindFilePath() const;

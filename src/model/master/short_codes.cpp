@@ -139,10 +139,11 @@ Check check(const OpenClass& c)
         out.refusal = load.error;
         return out;
     }
+    // A pair code the conversion leaves as it is tells a converted class: one whose "-" stands before
+    // position 7, and also one with a file number of three digits ("BBP100-3").
     for (int row = 1; row < index.table.rows(); ++row) {
         const QString code = index.pairCode(row);
-        const qsizetype dash = code.indexOf(u'-');
-        if (dash >= 0 && dash + 1 < 7) {
+        if (code.contains(u'-') && !isLongPairCode(code)) {
             out.refusal = QStringLiteral("単コード変更は完了しています。");
             out.done = true;
             return out;

@@ -262,7 +262,12 @@ Conversion convertShortCodes(const OpenClass& c, const PairIndex& index, const Q
         const QString code = index.pairCode(row);
         if (code.isEmpty())
             continue;
-        const QString oldPath = pagePathOfCode(c, oldMidCode, code);
+        // The page moves to the name a reader builds after the conversion. Slot 2 does not name it: a page
+        // whose own code is empty or names another page would be written over that one, or as ".Txt".
+        const int number = pair_code::pageNumber(code);
+        const QString oldName = number > 0 ? pair_code::make(oldMidCode, c.masterFnum, number) : code;
+        const QString oldPath = pageFilePath(c, oldName);
+        const QString newPath = pageFilePath(c, pair_code::shortenedPairCode(oldName));
         PairPage page;
         const PageRead read = readPage(oldPath, page, options);
         if (!read.found)
@@ -272,7 +277,7 @@ Conversion convertShortCodes(const OpenClass& c, const PairIndex& index, const Q
             out.failed = true;
             continue;
         }
-        bool changed = false;
+        bool changed = newPath != oldPath;
         for (int slot : {int(SlotPairCode), int(SlotMaleCode), int(SlotFemaleCode)}) {
             const QString before = page.text(slot);
             const QString after = slot == SlotPairCode ? pair_code::shortenedPairCode(before)
@@ -283,7 +288,6 @@ Conversion convertShortCodes(const OpenClass& c, const PairIndex& index, const Q
         if (!changed)
             continue;
         // The new file first: a failure leaves the page under its old name.
-        const QString newPath = pageFilePath(c, page.pairCode());
         if (!writePage(newPath, page)) {
             out.messages.append(indexWriteFailedMessage() + u'\r' + newPath);
             out.failed = true;

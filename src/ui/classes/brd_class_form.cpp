@@ -98,6 +98,7 @@ TBrdClassForm::TBrdClassForm(OpenClass& openClass, int tag, QWidget* parent)
 void TBrdClassForm::loadList()
 {
     reg.load();
+    listSettled();
     setWindowTitle(reg.caption());
     if (!reg.loadError.isEmpty())
         info(reg.loadError);
@@ -164,6 +165,7 @@ void TBrdClassForm::RegistBtnClick()
     showCount();
     if (!r.ok)
         return;
+    listSettled();
     RegistBtn->setEnabled(false);
     ExitBtn->setEnabled(true);
 }
@@ -182,6 +184,7 @@ void TBrdClassForm::DeleteBtnClick()
                          msg::Ok | msg::Cancel, msg::DefCancel) != msg::ResultOk)
         return;
     const auto r = reg.deleteRow(row, m_open.pet.midClassName);
+    listSettled();
     if (!r.ok || !r.message.isEmpty())
         info(r.message);
     showCount();
@@ -211,6 +214,7 @@ void TBrdClassForm::ChangeEndBtnClick()
                          msg::Confirmation, msg::Ok | msg::Cancel, msg::DefOk) != msg::ResultOk)
         return;
     const QString error = reg.rename(m_renameRow, m_oldName, m_open.pet);
+    listSettled();
     m_renaming = false;
     ChangeStartBtn->setEnabled(true);
     ChangeEndBtn->setEnabled(false);

@@ -102,6 +102,7 @@ void TminClassForm::showMax()
 void TminClassForm::loadList()
 {
     const auto loaded = reg.load();
+    listSettled();
     setWindowTitle(reg.caption());
     if (!loaded.message.isEmpty())
         info(loaded.message);
@@ -123,6 +124,7 @@ bool TminClassForm::save(bool withMessage)
         info(r.message);
         return false;
     }
+    listSettled();
     boxNames = r.boxNames;
     boxIndex = r.boxIndex;
     if (withMessage)
@@ -179,6 +181,7 @@ void TminClassForm::DeleteBtnClick()
                          msg::Ok | msg::Cancel, msg::DefCancel) != msg::ResultOk)
         return;
     const auto r = reg.deleteRow(row);
+    listSettled();
     if (!r.message.isEmpty())
         info(r.message);
     if (r.ok) {
@@ -212,6 +215,7 @@ void TminClassForm::ChangeEndBtnClick()
                          msg::Confirmation, msg::Ok | msg::Cancel, msg::DefOk) != msg::ResultOk)
         return;
     const QString error = reg.rename(m_renameRow, m_oldName, m_open.pet, m_open.sub);
+    listSettled();
     m_renaming = false;
     ChangeStartBtn->setEnabled(true);
     ChangeEndBtn->setEnabled(false);

@@ -15,6 +15,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+QString lockedNameMessage()
+{
+    return QStringLiteral("登録が完了しています。変更するには「変更開始」ボタンを押して下さい。");
+}
+
+} // namespace
+
 RegistrationDialog::RegistrationDialog(QWidget* parent) : QDialog(parent)
 {
     setModal(true);
@@ -124,9 +133,11 @@ void RegistrationDialog::cutClick()
 {
     if (keepsLastRow() && m_tablePtr->rows() <= 2)
         return;
-    copyClick();
     const QRect s = grid->gridSelection();
     const bool rows = wholeRowsSelected();
+    if (refusesNameChange(m_edit->rowsChangedByCut(s.left(), s.top(), s.right(), s.bottom(), rows, 1)))
+        return;
+    copyClick();
     if (rows)
         for (int r = s.top(); r <= s.bottom(); ++r)
             if (!mayDeleteRow(r))
@@ -141,6 +152,8 @@ void RegistrationDialog::pasteClick()
     if (text.isEmpty())
         return;
     const bool rows = text.split(QStringLiteral("\r\n")).first().count(u'\t') >= m_tablePtr->columns() - 1;
+    if (refusesNameChange(m_edit->rowsChangedByPaste(grid->col(), grid->row(), text, rows, 1)))
+        return;
     m_edit->paste(grid->col(), grid->row(), text, rows);
     edited();
 }
@@ -166,14 +179,17 @@ void RegistrationDialog::deleteLineClick()
     edited();
 }
 
-namespace {
-
-QString lockedNameMessage()
+bool RegistrationDialog::refusesNameChange(const QList<int>& rows)
 {
-    return QStringLiteral("登録が完了しています。変更するには「変更開始」ボタンを押して下さい。");
+    // A registered name that vanished from the table takes its folder with it on the next registration.
+    for (int row : rows) {
+        if (nameLocked(row)) {
+            msg::showMessage(lockedNameMessage(), msg::Information, msg::Ok, msg::DefOk);
+            return true;
+        }
+    }
+    return false;
 }
-
-} // namespace
 
 void RegistrationDialog::nameKeyDown(QKeyEvent* event)
 {

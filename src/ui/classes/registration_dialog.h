@@ -80,6 +80,11 @@ protected:
     void nameKeyDown(QKeyEvent* event);
     bool nameKeyUp();
     void nameTyped(QString& text);
+    // Cut and paste that would change the name of a row nameLocked() says is registered are refused with
+    // the same message; true when refused.
+    bool refusesNameChange(const QList<int>& rows);
+    // The list was loaded, registered or saved: the undo level is dropped.
+    void listSettled() { m_edit->forget(); }
 
     // Every close (終了, キャンセル, Esc, the title bar) runs the close query first.
     void done(int result) override;

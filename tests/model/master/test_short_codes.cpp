@@ -225,6 +225,33 @@ private slots:
         QCOMPARE(r.lines(u"PetKind/Bird.Text"_s).value(1), u"#2,フィンチ,BB,済,"_s);
     }
 
+    // A page goes to the name the index gives it, whatever its own code says: a page whose code is empty
+    // or names another page neither lands on that page nor on ".Txt".
+    void pageKeepsItsIndexName_data()
+    {
+        QTest::addColumn<QString>("ownCode");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("the code of the page before") << u"BRDBP1-1"_s;
+    }
+
+    void pageKeepsItsIndexName()
+    {
+        QFETCH(QString, ownCode);
+        OldRoot r;
+        const QString small = u"鳥類/フィンチ/十姉妹/"_s;
+        r.putPage(u"十姉妹"_s, u"BRDBP1-2"_s, u"BRDB1-9"_s, QString());
+        pairing::PairPage second;
+        QVERIFY(pairing::readPage(r.at(small + u"BRDBP1-2.Txt"_s), second).ok);
+        second.setText(pairing::SlotPairCode, ownCode);
+        QVERIFY(pairing::writePage(r.at(small + u"BRDBP1-2.Txt"_s), second));
+        KindList mid(r);
+        QVERIFY(short_codes::convert(*r.c, mid).ok);
+        QCOMPARE(r.page(small + u"BBP1-1.Txt"_s, pairing::SlotMaleCode), u"BB1-1"_s);
+        QCOMPARE(r.page(small + u"BBP1-2.Txt"_s, pairing::SlotMaleCode), u"BB1-9"_s);
+        QVERIFY(!QFileInfo::exists(r.at(small + u"BRDBP1-2.Txt"_s)));
+        QVERIFY(!QFileInfo::exists(r.at(small + u".Txt"_s)));
+    }
+
     // A refusal writes nothing.
     void refusals_data()
     {
@@ -234,6 +261,8 @@ private slots:
         QTest::newRow("older pairing data")
             << QChar(u'2') << u"BRDBP1-1"_s << u"先にペアリング記録にてデータ変換を実行して下さい。"_s;
         QTest::newRow("converted before") << QChar(u'3') << u"BBP1-9"_s << u"単コード変更は完了しています。"_s;
+        QTest::newRow("converted before, file number 100")
+            << QChar(u'3') << u"BBP100-9"_s << u"単コード変更は完了しています。"_s;
     }
 
     void refusals()

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -523,12 +524,15 @@ private slots:
         QTest::addColumn<int>("renamed"); // the row in rename mode, 0 for none
         QTest::addColumn<bool>("inputMethod");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("key into a registered name") << 1 << 0 << false << false;
-        QTest::newRow("input method into a registered name") << 1 << 0 << true << false;
-        QTest::newRow("key into the name being renamed") << 1 << 1 << false << true;
-        QTest::newRow("input method into the name being renamed") << 1 << 1 << true << true;
-        QTest::newRow("key into another registered name while renaming") << 2 << 1 << false << false;
-        QTest::newRow("key into a new name") << 3 << 0 << false << true;
+        QTest::addColumn<int>("key");
+        QTest::newRow("key into a registered name") << 1 << 0 << false << false << int(Qt::Key_X);
+        QTest::newRow("input method into a registered name") << 1 << 0 << true << false << int(Qt::Key_X);
+        QTest::newRow("key into the name being renamed") << 1 << 1 << false << true << int(Qt::Key_X);
+        QTest::newRow("input method into the name being renamed") << 1 << 1 << true << true << int(Qt::Key_X);
+        QTest::newRow("key into another registered name while renaming") << 2 << 1 << false << false << int(Qt::Key_X);
+        QTest::newRow("key into a new name") << 3 << 0 << false << true << int(Qt::Key_X);
+        QTest::newRow("backspace in a registered name") << 1 << 0 << false << false << int(Qt::Key_Backspace);
+        QTest::newRow("delete in a registered name") << 2 << 0 << false << false << int(Qt::Key_Delete);
     }
 
     void typingIntoNames()
@@ -537,6 +541,7 @@ private slots:
         QFETCH(int, renamed);
         QFETCH(bool, inputMethod);
         QFETCH(bool, kept);
+        QFETCH(int, key);
         const QString refusal = u"登録が完了しています。変更するには「変更開始」ボタンを押して下さい。"_s;
         MidWindow mid;
         TBrdClassForm& w = *mid.w;
@@ -547,10 +552,13 @@ private slots:
         }
         const QString before = w.reg.name(row);
         QVERIFY(w.grid->setCurrentCell(1, row));
-        if (inputMethod)
+        if (inputMethod) {
             commitText(w.grid, u"鳥"_s);
-        else
-            QTest::keyClick(w.grid, Qt::Key_X);
+        } else {
+            if (key == Qt::Key_Delete) // the caret before the last character
+                QTest::keyClick(w.grid, Qt::Key_Left);
+            QTest::keyClick(w.grid, Qt::Key(key));
+        }
         QApplication::processEvents();
         QCOMPARE(w.reg.name(row) != before, kept);
         QCOMPARE(mid.messages.texts().contains(refusal), !kept);
@@ -570,6 +578,125 @@ private slots:
         QCOMPARE(w.reg.name(1), u"フィンチ"_s);
         QCOMPARE(w.reg.table.cell(1, 2), u"BB"_s);
         QVERIFY(mid.messages.texts().isEmpty());
+    }
+
+    // Cut and paste of cells take no registered name out of the table outside rename mode: the next
+    // registration would delete that class's folder. Whole rows cut or pasted move rows, names and all.
+    void cutAndPasteOverNames_data()
+    {
+        QTest::addColumn<bool>("small");   // the small-class window, else the mid-class one
+        QTest::addColumn<QRect>("cells");  // cut: the selection; paste: its top left cell
+        QTest::addColumn<QString>("clip"); // pasted text; empty: a cut
+        QTest::addColumn<int>("renamed");  // the row in rename mode, 0 for none
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("changed"); // the table changed
+        const QRect name1(QPoint(1, 1), QPoint(1, 1));
+        QTest::newRow("cut a registered name") << false << name1 << QString() << 0 << true << false;
+        QTest::newRow("cut names and codes from a pending row up")
+            << false << QRect(QPoint(1, 2), QPoint(2, 3)) << QString() << 0 << true << false;
+        QTest::newRow("cut the pending name")
+            << false << QRect(QPoint(1, 3), QPoint(1, 3)) << QString() << 0 << false << true;
+        QTest::newRow("cut the name being renamed") << false << name1 << QString() << 1 << false << true;
+        QTest::newRow("paste over a registered name") << false << name1 << u"鶏"_s << 0 << true << false;
+        QTest::newRow("paste over the name being renamed") << false << name1 << u"鶏"_s << 1 << false << true;
+        QTest::newRow("paste whole rows above registered ones")
+            << false << name1 << u"9\t鶏\tBE\t\r\n"_s << 0 << false << true;
+        QTest::newRow("paste the same name") << true << name1 << u"十姉妹"_s << 0 << false << false;
+        QTest::newRow("paste two names, the second over a registered one")
+            << true << name1 << u"十姉妹\r\n鶏\r\n"_s << 0 << true << false;
+        QTest::newRow("cut a registered small-class name")
+            << true << QRect(QPoint(1, 2), QPoint(1, 2)) << QString() << 0 << true << false;
+    }
+
+    void cutAndPasteOverNames()
+    {
+        QFETCH(bool, small);
+        QFETCH(QRect, cells);
+        QFETCH(QString, clip);
+        QFETCH(int, renamed);
+        QFETCH(bool, refused);
+        QFETCH(bool, changed);
+        const QString refusal = u"登録が完了しています。変更するには「変更開始」ボタンを押して下さい。"_s;
+        std::unique_ptr<MidWindow> mid;
+        std::unique_ptr<SmallWindow> smallWindow;
+        RegistrationDialog* w = nullptr;
+        CellTable* table = nullptr;
+        msg::ScriptedMessageHandler* messages = nullptr;
+        if (small) {
+            smallWindow = std::make_unique<SmallWindow>();
+            w = smallWindow->w.get();
+            table = &smallWindow->w->reg.table;
+            messages = &smallWindow->messages;
+            if (renamed > 0) {
+                QVERIFY(w->grid->setCurrentCell(1, renamed));
+                smallWindow->w->ChangeStartBtn->click();
+            }
+        } else {
+            mid = std::make_unique<MidWindow>();
+            w = mid->w.get();
+            table = &mid->w->reg.table;
+            messages = &mid->messages;
+            if (renamed > 0) {
+                QVERIFY(w->grid->setCurrentCell(1, renamed));
+                mid->w->ChangeStartBtn->click();
+            }
+        }
+        const QList<QStringList> before = table->allRows();
+        QVERIFY(w->grid->setCurrentCell(cells.left(), cells.top()));
+        w->grid->setGridSelection(cells);
+        if (clip.isEmpty()) {
+            w->Cut1->trigger();
+        } else {
+            QGuiApplication::clipboard()->setText(clip);
+            w->Past1->trigger();
+        }
+        QCOMPARE(table->allRows() != before, changed);
+        QCOMPARE(messages->texts().count(refusal), refused ? 1 : 0);
+        if (!refused || small)
+            return;
+        // Registering after the refusal keeps every class folder.
+        mid->w->RegistBtn->click();
+        for (const QString& name : {u"インコ"_s, u"フィンチ"_s})
+            QVERIFY(QFileInfo(mid->fx.root(u"鳥類/"_s + name)).isDir());
+    }
+
+    // Undo after a rename would bring the old name back and drop the new one, and the next registration
+    // would delete the renamed class's folder: registering, renaming and loading drop the undo level.
+    void noUndoPastARename()
+    {
+        MidWindow mid;
+        TBrdClassForm& w = *mid.w;
+        QVERIFY(QDir().mkpath(mid.fx.root(u"鳥類/インコ"_s)));
+        QVERIFY(w.grid->setCurrentCell(1, 3));
+        w.InsertLine->trigger();
+        QCOMPARE(w.reg.name(4), u"保留中"_s);
+        QVERIFY(w.grid->setCurrentCell(1, 1));
+        w.ChangeStartBtn->click();
+        w.reg.table.setCell(1, 1, u"オウム"_s);
+        mid.messages.answers = {msg::ResultOk};
+        w.ChangeEndBtn->click();
+        QVERIFY(QFileInfo(mid.fx.root(u"鳥類/オウム"_s)).isDir());
+        w.Undo1->trigger();
+        QCOMPARE(w.reg.name(1), u"オウム"_s);
+        w.RegistBtn->click();
+        QVERIFY(QFileInfo(mid.fx.root(u"鳥類/オウム"_s)).isDir());
+
+        SmallWindow small;
+        TminClassForm& s = *small.w;
+        QVERIFY(writeBytes(small.fx.root(u"鳥類/フィンチ/文鳥.csv"_s), ""));
+        QVERIFY(s.grid->setCurrentCell(1, 2));
+        s.InsertLine->trigger();
+        QVERIFY(s.grid->setCurrentCell(1, 3));
+        s.ChangeStartBtn->click();
+        s.reg.table.setCell(3, 1, u"錦華鳥"_s);
+        small.messages.answers = {msg::ResultOk};
+        s.ChangeEndBtn->click();
+        QVERIFY(QFileInfo::exists(small.fx.root(u"鳥類/フィンチ/錦華鳥.csv"_s)));
+        s.Undo1->trigger();
+        QCOMPARE(s.reg.name(3), u"錦華鳥"_s);
+        s.RegistBtn->click();
+        s.ExitBtn->click();
+        QVERIFY(QFileInfo::exists(small.fx.root(u"鳥類/フィンチ/錦華鳥.csv"_s)));
     }
 
     // The input method is on in the name column only.
