@@ -142,6 +142,16 @@ bool applyEditLinks(PairPage& page, const QStringList& links, const OpenClass& c
 
 PairSession::PairSession(OpenClass& cls, PairIndex& index) : m_class(cls), m_index(index) {}
 
+bool PairSession::sameClass() const
+{
+    return m_class.names() == m_classAtOpen;
+}
+
+QString PairSession::classChangedMessage()
+{
+    return QStringLiteral("繁殖種類（小分類）が変更されています。登録できません。");
+}
+
 bool PairSession::byPairCode() const
 {
     return flagAt(m_class.min.minFlags, flag_pos::pageSelectMode) == u'1';
@@ -188,6 +198,7 @@ Outcome PairSession::open(int boxHeight)
     useMemoryBoxes = flagAt(c.pet.optionFlags, 5) == u'1';
     child.clear(c);
     m_masterAtOpen = c.root.masterFile(c.names());
+    m_classAtOpen = c.names();
 
     if (!QDir().mkpath(c.smallFolder()))
         return stop({});
@@ -491,6 +502,9 @@ QString PairSession::validationMessage(bool refusing) const
 Outcome PairSession::save(bool withLayout)
 {
     OpenClass& c = m_class;
+    // Another small class opened in the main window: this page is not its to write.
+    if (!sameClass())
+        return stop(classChangedMessage());
     if (pageNumber.isEmpty())
         return stop(noPageNumberMessage());
     // The parents' own pair codes only while the main window still shows the master opened with us.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/core/data_root.h"
 #include "model/pairing/index_editing.h"
 #include "model/pairing/offspring.h"
 #include "model/pairing/pair_columns.h"
@@ -72,6 +73,9 @@ public:
     int cursorRow = 1;           // where the results table puts its cursor after a read
     int topRow = 1;              // first visible row of the results table
 
+    // The small class open in the main window is still the one this window opened on.
+    bool sameClass() const;
+    static QString classChangedMessage();
     bool byPairCode() const;    // pageSelectMode '1'
     bool hidesDissolved() const;
     int pageCount() const { return m_index.getIndexMax(); }
@@ -176,6 +180,7 @@ private:
     OpenClass& m_class;
     PairIndex& m_index;
     QString m_masterAtOpen; // the master file shown when the window opened
+    ClassNames m_classAtOpen;
 };
 
 // Applies the slot links to a page: each linked box gets the value of the code box's master row in the

@@ -70,6 +70,8 @@ void TForm1::createClassCommands()
     });
     ClassInput->setEnabled(true);
     MasterIndex->setEnabled(true);
+    Pairing->setEnabled(true);
+    connect(Pairing, &QAction::triggered, this, &TForm1::PairingClick);
     connect(ClassInput, &QAction::triggered, this, &TForm1::ClassInputClick);
     connect(MasterIndex, &QAction::triggered, this, &TForm1::MasterIndexClick);
     QMenu* settings = new QMenu(QStringLiteral("設定(&O)"), this);

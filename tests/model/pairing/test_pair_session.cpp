@@ -351,6 +351,12 @@ private slots:
         s.moveInHistory(-1);
         QCOMPARE(s.showParentsPage(true).messages,
                  QStringList{u"見つかりませんでした。\r「親ペアコード」が正しいかどうか確認下さい。"_s});
+
+        // Another small class opened in the main window: the page is not written into its folder.
+        r.c.sub.smallClassName = u"錦華鳥"_s;
+        s.pageModified = true;
+        QCOMPARE(s.save(false).messages, QStringList{u"繁殖種類（小分類）が変更されています。登録できません。"_s});
+        QVERIFY(!QFileInfo::exists(r.small(s.page.pairCode() + u".Txt"_s)));
     }
 
     void resultRowLimits()
