@@ -259,6 +259,7 @@ Outcome PairSession::readUnit(bool fromNavigation)
             if (m_index.rowOfPairCode(code) < 0) {
                 setTitles(page, layout.columns);
                 page.results.append(QStringList(layout.columns.size(), QString()));
+                page.results[1][0] = QStringLiteral("1");
                 o.messages.append(code + QStringLiteral(" はペアリング記録には登録されておりません。"));
                 return o;
             }
@@ -284,9 +285,13 @@ Outcome PairSession::readUnit(bool fromNavigation)
     setTitles(page, layout.columns);
     if (page.results.size() < 2)
         page.results.append(QStringList(layout.columns.size(), QString()));
-    for (QStringList& row : page.results)
+    for (qsizetype r = 0; r < page.results.size(); ++r) {
+        QStringList& row = page.results[r];
         while (row.size() < layout.columns.size())
             row.append(QString());
+        if (r > 0)
+            row[0] = QString::number(r);
+    }
     placeCursor();
     return o;
 }

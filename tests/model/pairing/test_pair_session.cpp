@@ -141,6 +141,7 @@ private slots:
         QVERIFY(QFileInfo(r.c.smallFolder()).isDir());
         // The titles come from the columns, and the built-in links are written.
         QCOMPARE(s.page.results.value(0).value(1), u"抱卵開始日"_s);
+        QCOMPARE(s.page.results.value(1).value(0), u"1"_s); // the one empty brood row is numbered
         QCOMPARE(s.editLinks, (QStringList{u"eblEdit4&pLabel3&eblEdit3"_s, u"eblEdit6&pLabel5&eblEdit5"_s}));
         QVERIFY(QFileInfo::exists(r.small(u"pEditList.ini"_s)));
         // Without a pair code nothing can be saved.
