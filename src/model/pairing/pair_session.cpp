@@ -549,6 +549,23 @@ QString PairSession::childMasterRefusal()
     return QStringLiteral("子マスターでは使用できません。");
 }
 
+QString PairSession::resultEnterRefusal() const
+{
+    if (!page.text(SlotPairName).isEmpty())
+        return {};
+    return page.caption(SlotPairName) + QStringLiteral("が空白です。最初に登録して下さい。");
+}
+
+bool PairSession::appendResultRow()
+{
+    if (page.results.size() - 1 >= kMaxResultRows)
+        return false;
+    QStringList row(qMax(qsizetype(1), layout.columns.size()), QString());
+    row[0] = QString::number(page.results.size());
+    page.results.append(row);
+    return true;
+}
+
 Outcome PairSession::insertResultRow(int row)
 {
     if (page.results.size() - 1 >= kMaxResultRows)
@@ -741,6 +758,39 @@ Outcome PairSession::resetTable()
 }
 
 // ---------------------------------------------------------------------------------------------------
+
+dates::DateCompletion PairSession::completeBoxDate(int slot, const QString& typed)
+{
+    dates::DateCompletion done;
+    done.outcome = dates::DateCompletion::Kept;
+    done.text = typed;
+    if ((slot != SlotFormed && slot != SlotDissolved) || typed.trimmed().isEmpty())
+        return done;
+    const OpenClass& c = m_class;
+    dates::DateEntry entry;
+    entry.text = typed;
+    entry.dateMode = c.min.dateMode;
+    entry.yearBox = c.min.yearText;
+    entry.eraLetter = flagAt(c.min.minFlags, flag_pos::eraLetter);
+    entry.eraBaseYear = c.pet.eraBaseYear;
+    done = dates::CutPiriod(entry);
+    if (done.outcome != dates::DateCompletion::Kept && page.text(slot) != done.text) {
+        page.setText(slot, done.text);
+        pageModified = true;
+    }
+    return done;
+}
+
+void PairSession::setHideDissolved(bool hide)
+{
+    setFlag(m_class.pet.optionFlags, flag_pos::hideDissolvedPairs, hide ? u'1' : u'0');
+}
+
+QString PairSession::pairCodeChangeNotice()
+{
+    return QStringLiteral("この機能はコルベナに慣熟された方のみがご利用できます。") + kBreak
+           + QStringLiteral("トラブル回避のためペアコードを変更したい、そんな場面でのみご利用下さい。");
+}
 
 Ask PairSession::askEraLetter() const
 {

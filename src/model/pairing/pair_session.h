@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/core/data_root.h"
+#include "model/core/dates.h"
 #include "model/pairing/index_editing.h"
 #include "model/pairing/offspring.h"
 #include "model/pairing/pair_columns.h"
@@ -129,6 +130,10 @@ public:
     // --- the results table ---
 
     static QString childMasterRefusal(); // "子マスターでは使用できません。"
+    // Enter in the results table needs the pair name first; the refusal, empty when it has one.
+    QString resultEnterRefusal() const;
+    // Down on the last row: one more numbered row (none past the row limit). True when added.
+    bool appendResultRow();
     // Inserts an empty brood row at row (1-based); the young of the later broods follow.
     Outcome insertResultRow(int row);
     // Deletes the brood row; the young of the later broods follow, those of the row lose their sibling code.
@@ -144,6 +149,13 @@ public:
     Outcome resetTable();
 
     // --- other commands ---
+
+    // Enter in the formation or dissolution date box: the typed text completed by the date-entry rule
+    // into the page. Returns the completion (its message is to be shown).
+    dates::DateCompletion completeBoxDate(int slot, const QString& typed);
+    // "インデックスで解散ペアを表示しない": the setting shared with the index window.
+    void setHideDissolved(bool hide);
+    static QString pairCodeChangeNotice();
 
     // The era letter of the main window in front of the era dates of every page (era mode only: in
     // Western mode there is nothing to ask and the command does nothing).

@@ -65,6 +65,9 @@ void TPairForm::buildPanel()
     HistoryForward->setToolTip(QStringLiteral("前回ページを表示する"));
     PageCountLabel = new QLabel(central);
     bar->addWidget(PageCountLabel);
+    tool(HideDissolvedButton, QStringLiteral("インデックスで解散ペアを表示しない"), QStringLiteral("HideDissolvedButton"));
+    HideDissolvedButton->setCheckable(true);
+    connect(HideDissolvedButton, &QToolButton::clicked, this, &TPairForm::HideDissolvedClick);
     bar->addStretch();
     column->addLayout(bar);
     connect(PriorButton, &QToolButton::clicked, this, &TPairForm::PriorClick);
@@ -175,8 +178,9 @@ void TPairForm::buildCommands()
     make(edit, DeleteRow, QStringLiteral("行の削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { DeleteRowClick(); });
     make(edit, InsertCol, QStringLiteral("列の挿入"), {}, [this] { InsertColClick(); });
     make(edit, DeleteCol, QStringLiteral("列の削除"), {}, [this] { DeleteColClick(); });
-    later(edit, {QStringLiteral("中止"), QStringLiteral("列の連続複写"), QStringLiteral("ペアコード変更"),
-                 QStringLiteral("個体品種の確認"), QStringLiteral("ペアリング個体の変更"),
+    later(edit, {QStringLiteral("中止"), QStringLiteral("列の連続複写")});
+    make(edit, PairCodeChange, QStringLiteral("ペアコード変更"), {}, [this] { PairCodeChangeClick(); });
+    later(edit, {QStringLiteral("個体品種の確認"), QStringLiteral("ペアリング個体の変更"),
                  QStringLiteral("個体マスターの修正変更")});
     make(edit, EraLetter, QStringLiteral("和暦の先頭文字を変更"), {}, [this] { EraLetterClick(); });
     make(edit, MemoryBoxAdd, QStringLiteral("記憶ボックスへ登録"), {}, [this] { MemoryBoxAddClick(); });
@@ -339,6 +343,9 @@ void TPairForm::updateNavigation()
     HistoryForward->setEnabled(m_session.canGoForward());
     PageBox->setText(m_session.byPairCode() ? m_session.pageNumber : QString::number(m_session.position));
     PageCountLabel->setText(QString::number(m_session.pageCount()));
+    HideDissolvedButton->setChecked(m_session.hidesDissolved());
+    HideDissolvedButton->setToolTip(m_session.hidesDissolved() ? QStringLiteral("インデックスの解散ペアを表示する")
+                                                               : QStringLiteral("インデックスの解散ペアを表示しない"));
     const bool cage = m_session.byPairCode();
     PriorButton->setToolTip(cage ? QStringLiteral("ケージ作成順（前のケージ）") : QStringLiteral("ペアインデックス並び順（前のページ）"));
     NextButton->setToolTip(cage ? QStringLiteral("ケージ作成順（次のケージ）") : QStringLiteral("ペアインデックス並び順（次のページ）"));
@@ -447,6 +454,22 @@ void TPairForm::setPageSelectMode(QChar mode)
     if (!code.isEmpty())
         m_session.position = mode == u'1' ? pair_code::pageNumber(code) : qMax(1, m_main.pairIndex().rowOfPairCode(code));
     updateNavigation();
+}
+
+void TPairForm::HideDissolvedClick()
+{
+    m_session.setHideDissolved(!m_session.hidesDissolved());
+    updateNavigation();
+}
+
+void TPairForm::PairCodeChangeClick()
+{
+    if (backupStops())
+        return;
+    msg::showMessage(pairing::PairSession::pairCodeChangeNotice(), msg::Warning, msg::Ok, msg::DefOk);
+    QLineEdit* box = eblEdit[pairing::SlotPairCode - 1];
+    box->setReadOnly(false);
+    box->setFocus();
 }
 
 // --- saving and closing ---
@@ -665,6 +688,23 @@ bool TPairForm::eventFilter(QObject* watched, QEvent* event)
             close();
             return true;
         }
+        if (watched == ExtGrid1 && !(key->modifiers() & Qt::ControlModifier)) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                takeInput();
+                if (const QString refusal = m_session.resultEnterRefusal(); !refusal.isEmpty()) {
+                    msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+                    return true;
+                }
+            } else if (key->key() == Qt::Key_Down && ExtGrid1->row() == m_results.rows() - 1) {
+                takeInput();
+                if (m_session.appendResultRow()) {
+                    m_results.reset(m_session.page.results, m_results.columns());
+                    ExtGrid1->setCurrentCell(ExtGrid1->col(), m_results.rows() - 1);
+                    markModified();
+                }
+                return true;
+            }
+        }
         if (watched == ExtGrid1 && (key->modifiers() & Qt::ControlModifier)) {
             if (key->key() == Qt::Key_Down) {
                 PriorClick();
@@ -676,7 +716,16 @@ bool TPairForm::eventFilter(QObject* watched, QEvent* event)
             }
         }
         if (auto* box = qobject_cast<QLineEdit*>(watched); box && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            // Enter in an empty breed box empties its code box; Enter moves on.
+            // Enter in a date box completes the typed date; in an empty breed box it empties the code
+            // box; Enter moves on.
+            for (const int slot : {int(pairing::SlotFormed), int(pairing::SlotDissolved)})
+                if (box == eblEdit[size_t(slot - 1)]) {
+                    const dates::DateCompletion done = m_session.completeBoxDate(slot, box->text());
+                    if (!done.message.isEmpty())
+                        msg::showMessage(done.message, msg::Warning, msg::Ok, msg::DefOk);
+                    if (done.outcome != dates::DateCompletion::Kept)
+                        box->setText(done.text);
+                }
             for (const auto& [breed, code] : {std::pair{pairing::SlotMaleBreed, pairing::SlotMaleCode},
                                               std::pair{pairing::SlotFemaleBreed, pairing::SlotFemaleCode}})
                 if (box == eblEdit[size_t(breed - 1)] && box->text().isEmpty() && !eblEdit[size_t(code - 1)]->text().isEmpty()) {

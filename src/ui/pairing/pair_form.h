@@ -51,6 +51,7 @@ public:
     QToolButton* HistoryBack = nullptr;
     QToolButton* HistoryForward = nullptr;
     QLabel* PageCountLabel = nullptr;
+    QToolButton* HideDissolvedButton = nullptr; // "インデックスで解散ペアを表示しない"
 
     // Commands (every one, enabled or not).
     QAction* IndexView = nullptr;
@@ -76,6 +77,7 @@ public:
     QAction* EnterDown = nullptr;
     QAction* EnterStay = nullptr;
     QAction* UseImages = nullptr;
+    QAction* PairCodeChange = nullptr;
     QList<QAction*> laterCommands; // present, for the windows still to come
 
     // The page modified flag as the user sees it (typing marks it).
@@ -101,6 +103,8 @@ public:
     void ChildClearClick();
     void ChildRegisterClick();
     void setPageSelectMode(QChar mode);
+    void HideDissolvedClick();
+    void PairCodeChangeClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -360,6 +360,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(r.small(s.page.pairCode() + u".Txt"_s)));
     }
 
+    void typingIntoThePage()
+    {
+        Root r;
+        r.pages({{1}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        const dates::DateCompletion done = s.completeBoxDate(SlotFormed, u"2024.5.1"_s);
+        QCOMPARE(done.text, u"2024.05.01"_s);
+        QCOMPARE(s.page.text(SlotFormed), u"2024.05.01"_s);
+        QVERIFY(s.pageModified);
+        s.pageModified = false;
+        s.completeBoxDate(SlotFree, u"2024.5.1"_s); // not a date box
+        QVERIFY(!s.pageModified);
+
+        QCOMPARE(s.resultEnterRefusal(), QString());
+        s.page.setText(SlotPairName, QString());
+        QCOMPARE(s.resultEnterRefusal(), u"ペア名称が空白です。最初に登録して下さい。"_s);
+
+        QVERIFY(s.appendResultRow());
+        QCOMPARE(s.page.results.last().value(0), u"2"_s);
+        while (s.page.results.size() <= kMaxResultRows)
+            QVERIFY(s.appendResultRow());
+        QVERIFY(!s.appendResultRow());
+    }
+
     void resultRowLimits()
     {
         Root r;

@@ -134,6 +134,36 @@ private slots:
         QCOMPARE(min.lastPairPage, 2);
     }
 
+    // Keys of the page boxes and the results table, and the dissolved-pairs button.
+    void keysOfThePage()
+    {
+        Open o;
+        QLineEdit* formed = o.pair->eblEdit[pairing::SlotFormed - 1];
+        formed->setFocus();
+        formed->clear();
+        QTest::keyClicks(formed, u"2024.6.3"_s);
+        QTest::keyClick(formed, Qt::Key_Return);
+        QCOMPARE(formed->text(), u"2024.06.03"_s);
+        QVERIFY(o.pair->pageModified());
+
+        TExtGrid* grid = o.pair->ExtGrid1;
+        grid->setFocus();
+        grid->setCurrentCell(1, 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->cellText(0, 2), u"2"_s);
+
+        o.pair->eblEdit[pairing::SlotPairName - 1]->clear();
+        o.messages.messages.clear();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(o.messages.texts(), QStringList{u"pLabel1が空白です。最初に登録して下さい。"_s});
+
+        QVERIFY(!o.pair->HideDissolvedButton->isChecked());
+        o.pair->HideDissolvedButton->click();
+        QCOMPARE(flagAt(o.form->pet.optionFlags, flag_pos::hideDissolvedPairs), u'1');
+        QCOMPARE(o.pair->HideDissolvedButton->toolTip(), u"インデックスの解散ペアを表示する"_s);
+    }
+
     void escapeCloses()
     {
         Open o;
