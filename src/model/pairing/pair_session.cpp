@@ -245,6 +245,23 @@ Outcome PairSession::open(int boxHeight)
     return o;
 }
 
+Outcome PairSession::activate(const std::function<void(int page)>& progress)
+{
+    Outcome o;
+    child.clear(m_class);
+    if (flagAt(m_class.min.minFlags, flag_pos::pairDataLevel) >= u'3')
+        return o;
+    const Conversion done = convertOldData(m_class, m_index, m_class.pet.backupFolder, progress);
+    o.messages = done.messages;
+    o.stopped = done.failed;
+    if (done.converted) {
+        const Outcome again = readUnit(false);
+        o.closeWindow = true;
+        o.messages = again.messages + o.messages;
+    }
+    return o;
+}
+
 Outcome PairSession::readUnit(bool fromNavigation)
 {
     Outcome o;

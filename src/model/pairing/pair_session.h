@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class OpenClass;
 
 // The state of the pairing record window without its widgets: which page of the open small class is
@@ -90,6 +92,11 @@ public:
     // takes the stored page, gives a new small class the captions of an existing one, and reads the
     // page. stopped: the folder could not be made (the window does not open, no message).
     Outcome open(int boxHeight = 21);
+
+    // On first showing: pairing data of an older level is brought up to the current one (the window
+    // then shows its page again and closes), and the child master is emptied. progress(page) for each
+    // page converted.
+    Outcome activate(const std::function<void(int page)>& progress = {});
 
     // --- reading and moving ---
 

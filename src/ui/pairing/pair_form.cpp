@@ -241,9 +241,17 @@ void TPairForm::buildCommands()
 bool TPairForm::openPage()
 {
     const int boxHeight = fontMetrics().height() + 5;
-    const Outcome o = m_session.open(boxHeight);
+    Outcome o = m_session.open(boxHeight);
     if (!o.ok())
         return false;
+    const Outcome activated = m_session.activate([this](int page) { PageBox->setText(QString::number(page)); });
+    o.messages += activated.messages;
+    if (activated.closeWindow || !activated.ok()) {
+        // The converted data is shown again from the master window; nothing of this window opens.
+        for (const QString& m : o.messages)
+            msg::showMessage(m, msg::Information, msg::Ok, msg::DefOk);
+        return false;
+    }
     OpenClass& c = m_main.openedClass();
     UseImages->setChecked(c.sub.pairUseImages != 0);
     MemoryBoxUse->setChecked(m_session.useMemoryBoxes);
@@ -623,7 +631,7 @@ void TPairForm::DirectRegisterClick()
 {
     takeInput();
     offspring::PageRef ref = m_session.pageRef();
-    const offspring::BroodPlan plan = offspring::planBroodRegistration(ref, currentResultRow(), {});
+    const offspring::BroodPlan plan = offspring::planBroodRegistration(ref, currentResultRow(), {m_session.sameClass(), false});
     for (const offspring::Prompt& p : plan.prompts) {
         if (!p.question) {
             msg::showMessage(p.text, msg::Warning, msg::Ok, msg::DefOk);

@@ -470,6 +470,35 @@ private slots:
         QCOMPARE(s.layout.columns.size(), kMaxResultColumns);
     }
 
+    // Pages of an older level are rewritten at the current level when the window is first shown; the
+    // window then closes.
+    void olderDataIsBroughtUp()
+    {
+        Root r;
+        QStringList lines{u"2"_s, u"0"_s, u" No,産卵年月日,"_s, u"1,2001.05.01,"_s};
+        for (int slot = 1; slot <= 11; ++slot)
+            lines.append(u"Label%1"_s.arg(slot));
+        lines << u"桜"_s << r.code(1) << u"並"_s << u"BA1-1"_s << u"白"_s << u"BA1-2"_s << u"2001.04.01"_s << QString()
+              << u"籠"_s << u"中"_s << u"自由"_s << QString();
+        writeBytes(pageFilePath(r.c, 1), sjis(lines.join(u"\r\n"_s) + u"\r\n"_s));
+        writeBytes(pairIndexPath(r.c), sjis(u"No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,桜,BAP1-1,,,,\r\n"_s));
+        QVERIFY(loadPairIndex(r.c, r.index).error.isEmpty());
+        setFlag(r.c.min.minFlags, flag_pos::pairDataLevel, u'0');
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        QVERIFY(s.activate().closeWindow);
+        QCOMPARE(flagAt(r.c.min.minFlags, flag_pos::pairDataLevel), u'3');
+        PairPage page;
+        QVERIFY(readPage(pageFilePath(r.c, 1), page).ok);
+        QCOMPARE(page.text(SlotPairName), u"桜"_s);
+        QCOMPARE(page.cageKind, u"籠"_s);
+        QCOMPARE(s.page.text(SlotMaleCode), u"BA1-1"_s);
+        // Current data: nothing to do.
+        const Outcome again = s.activate();
+        QVERIFY(!again.closeWindow);
+        QCOMPARE(again.messages, QStringList());
+    }
+
     void resetTable()
     {
         Root r;
