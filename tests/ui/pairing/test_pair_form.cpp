@@ -164,6 +164,20 @@ private slots:
         QCOMPARE(o.pair->HideDissolvedButton->toolTip(), u"インデックスの解散ペアを表示する"_s);
     }
 
+    // Closing the main window closes the pairing window first, saving its page.
+    void mainWindowClosesItFirst()
+    {
+        Open o;
+        QLineEdit* name = o.pair->eblEdit[pairing::SlotPairName - 1];
+        name->setFocus();
+        QTest::keyClicks(name, u"Y"_s);
+        QVERIFY(o.form->close());
+        QVERIFY(!o.pair->isVisible());
+        pairing::PairPage saved;
+        QVERIFY(pairing::readPage(o.page(1), saved).ok);
+        QCOMPARE(saved.text(pairing::SlotPairName), u"ペア1Y"_s);
+    }
+
     void escapeCloses()
     {
         Open o;
