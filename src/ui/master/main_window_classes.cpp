@@ -1,6 +1,7 @@
 // Opening another class from the three class boxes, resetting the settings, and the commands that
 // open the other windows of the program.
 #include "ui/master/main_window.h"
+#include "ui/pairing/pair_form.h"
 
 #include "model/backup/backup.h"
 #include "model/master/class_tree.h"
@@ -109,6 +110,11 @@ bool TForm1::openClass(ClassBox box, int previousIndex)
         const QSignalBlocker block(changed);
         changed->setCurrentIndex(previousIndex);
     };
+    // The pairing window belongs to the class left: it closes first (saving its page), or the class stays.
+    if (m_pairForm && m_pairForm->isVisible() && !m_pairForm->close()) {
+        putBack();
+        return false;
+    }
     // The mid class box offers nothing to open while the big class has no registered mid class.
     if (box == ClassBox::Mid && kindData.midClassList.isEmpty()) {
         putBack();

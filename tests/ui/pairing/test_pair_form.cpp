@@ -8,6 +8,7 @@
 #include "ui/widgets/ext_grid.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -176,6 +177,35 @@ private slots:
         pairing::PairPage saved;
         QVERIFY(pairing::readPage(o.page(1), saved).ok);
         QCOMPARE(saved.text(pairing::SlotPairName), u"ペア1Y"_s);
+    }
+
+    // Another small class in the main window: the pairing window closes first, or the class stays when
+    // its page cannot be saved.
+    void classSwitchClosesItFirst()
+    {
+        Open o;
+        QLineEdit* female = o.pair->eblEdit[pairing::SlotFemaleCode - 1];
+        female->setFocus();
+        female->clear();
+        QTest::keyClicks(female, pedigree::code(1));
+        QComboBox* small = o.form->TitleComboBox;
+        const int before = small->currentIndex();
+        const int other = before == 0 ? 1 : 0;
+        small->setCurrentIndex(other);
+        emit small->activated(other);
+        QCOMPARE(small->currentIndex(), before);
+        QVERIFY(o.pair->isVisible());
+
+        female->clear();
+        QTest::keyClicks(female, pedigree::code(2));
+        small->setCurrentIndex(other);
+        emit small->activated(other);
+        QCOMPARE(small->currentIndex(), other);
+        QVERIFY(!o.pair->isVisible());
+        pairing::PairPage saved;
+        QVERIFY(pairing::readPage(o.form->openedClass().root.pageFile(pedigree::finches(), pedigree::pairCode(1)), saved)
+                    .ok);
+        QCOMPARE(saved.text(pairing::SlotFemaleCode), pedigree::code(2));
     }
 
     void escapeCloses()
