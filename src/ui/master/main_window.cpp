@@ -1,4 +1,5 @@
 #include "ui/master/main_window.h"
+#include "ui/pairing/pair_form.h"
 #include "ui/pairing/pair_index_form.h"
 
 #include "model/core/app_paths.h"
@@ -755,6 +756,12 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (instError) {
         m_closing = true;
         event->accept();
+        return;
+    }
+    // The pairing window goes first: its page and the master it changed are saved on its way out.
+    if (m_pairForm && m_pairForm->isVisible() && !(petRestore || m_closeWithoutSaving || systemEror)
+        && !m_pairForm->close()) {
+        event->ignore();
         return;
     }
     const bool shuttingDown = qApp->isSavingSession();

@@ -21,6 +21,7 @@ class QDialog;
 class QLabel;
 class QMenu;
 class TExtGrid;
+class TPairForm;
 class TPairIndexForm;
 class QTimer;
 class QToolBar;
@@ -43,6 +44,8 @@ struct StartupPaths
 class TForm1 final : public QMainWindow
 {
     Q_OBJECT
+    // The pairing window works on this window's master: it saves and redisplays it.
+    friend class TPairForm;
 
     OpenClass m_class; // first: the names below refer into it
 
@@ -430,6 +433,9 @@ public:
     QString pairIndexCaption() const { return m_pairIndexCaption; }
     // The index window of the open small class, made on first need.
     TPairIndexForm* pairIndexForm();
+    // "ペアリング記録": the pairing window on the open small class, made anew for each opening.
+    void PairingClick();
+    TPairForm* pairForm() const { return m_pairForm; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -525,4 +531,5 @@ private:
     QString m_pairIndexDir; // the folder the index was read from
     QString m_pairIndexCaption;
     TPairIndexForm* m_pairIndexForm = nullptr;
+    TPairForm* m_pairForm = nullptr;
 };

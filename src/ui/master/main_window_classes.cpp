@@ -1,6 +1,7 @@
 // Opening another class from the three class boxes, resetting the settings, and the commands that
 // open the other windows of the program.
 #include "ui/master/main_window.h"
+#include "ui/pairing/pair_form.h"
 
 #include "model/backup/backup.h"
 #include "model/master/class_tree.h"
@@ -70,6 +71,8 @@ void TForm1::createClassCommands()
     });
     ClassInput->setEnabled(true);
     MasterIndex->setEnabled(true);
+    Pairing->setEnabled(true);
+    connect(Pairing, &QAction::triggered, this, &TForm1::PairingClick);
     connect(ClassInput, &QAction::triggered, this, &TForm1::ClassInputClick);
     connect(MasterIndex, &QAction::triggered, this, &TForm1::MasterIndexClick);
     QMenu* settings = new QMenu(QStringLiteral("設定(&O)"), this);
@@ -107,6 +110,11 @@ bool TForm1::openClass(ClassBox box, int previousIndex)
         const QSignalBlocker block(changed);
         changed->setCurrentIndex(previousIndex);
     };
+    // The pairing window belongs to the class left: it closes first (saving its page), or the class stays.
+    if (m_pairForm && m_pairForm->isVisible() && !m_pairForm->close()) {
+        putBack();
+        return false;
+    }
     // The mid class box offers nothing to open while the big class has no registered mid class.
     if (box == ClassBox::Mid && kindData.midClassList.isEmpty()) {
         putBack();

@@ -2,6 +2,7 @@
 #include "ui/master/main_window.h"
 
 #include "model/pairing/pair_store.h"
+#include "ui/pairing/pair_form.h"
 #include "ui/pairing/pair_index_form.h"
 
 pairing::PairIndex& TForm1::pairIndex()
@@ -34,4 +35,20 @@ TPairIndexForm* TForm1::pairIndexForm()
     if (!m_pairIndexForm)
         m_pairIndexForm = new TPairIndexForm(*this, this);
     return m_pairIndexForm;
+}
+
+void TForm1::PairingClick()
+{
+    if (!m_class.isOpen)
+        return;
+    if (m_pairForm && m_pairForm->isVisible()) {
+        m_pairForm->raise();
+        return;
+    }
+    delete m_pairForm;
+    m_pairForm = new TPairForm(*this, this);
+    m_pairForm->setWindowFlag(Qt::Window);
+    if (!m_pairForm->openPage())
+        return;
+    m_pairForm->show();
 }

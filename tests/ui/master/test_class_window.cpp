@@ -368,7 +368,7 @@ private slots:
         QTRY_VERIFY(!form.mStart);
         form.PairReserve->trigger();
         QCOMPARE(messages.texts().last(), QStringLiteral("ペアリング予約は「ペアリング記録．．．登録」に移転しました。"));
-        QVERIFY(!form.Pairing->isEnabled());
+        QVERIFY(form.Pairing->isEnabled()); // the pairing window it points to is there
         QVERIFY(form.close());
     }
 

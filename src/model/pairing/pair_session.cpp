@@ -1,0 +1,965 @@
+#include "model/pairing/pair_session.h"
+
+#include "model/core/safe_write.h"
+#include "model/master/class_tree.h"
+#include "model/master/open_class.h"
+#include "model/pairing/pair_code.h"
+#include "model/pairing/pair_links.h"
+#include "model/pairing/pair_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace pairing {
+
+namespace {
+
+const QChar kBreak = u'\r';
+
+QString stopSuffix()
+{
+    return QStringLiteral("保存を中止します。");
+}
+
+Outcome stop(const QString& message)
+{
+    Outcome o;
+    o.stopped = true;
+    if (!message.isEmpty())
+        o.messages.append(message);
+    return o;
+}
+
+void append(Outcome& to, const Outcome& from)
+{
+    to.messages += from.messages;
+    to.stopped = to.stopped || from.stopped;
+    to.closeWindow = to.closeWindow || from.closeWindow;
+    if (from.focus.row > 0)
+        to.focus = from.focus;
+}
+
+QString masterTitle(const OpenClass& c, int column)
+{
+    return column >= 0 && column < c.columns.size() ? c.columns[column].caption : QString();
+}
+
+QHash<QString, int> masterRowsByCode(const OpenClass& c)
+{
+    QHash<QString, int> rows;
+    const int code = c.positions.wcod();
+    if (code < 0)
+        return rows;
+    for (int r = c.master.rows() - 1; r >= 1; --r) {
+        const QString k = c.master.cell(r, code);
+        if (!k.isEmpty())
+            rows.insert(k, r); // the first row of a code wins
+    }
+    return rows;
+}
+
+void setTitles(PairPage& page, const QList<ResultColumn>& columns)
+{
+    if (page.results.isEmpty())
+        page.results.append(QStringList());
+    QStringList& titles = page.results[0];
+    while (titles.size() < columns.size())
+        titles.append(QString());
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        titles[c] = columns[c].title;
+}
+
+// Numeric and comma flags hold their column's index: after columns moved they are rewritten.
+void reindexFlags(QList<ResultColumn>& columns)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns[i].numeric != 0)
+            columns[i].numeric = int(i);
+        if (columns[i].comma != 0)
+            columns[i].comma = int(i);
+    }
+}
+
+// Era dates of the form "yy.mm.dd" without their letter.
+bool isBareEraDate(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$"));
+    return re.match(text).hasMatch();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+bool applyEditLinks(PairPage& page, const QStringList& links, const OpenClass& cls)
+{
+    const QHash<QString, int> rows = masterRowsByCode(cls);
+    static const QStringList maleWords{QStringLiteral("♂"), QStringLiteral("オス"), QStringLiteral("雄")};
+    static const QStringList femaleWords{QStringLiteral("♀"), QStringLiteral("メス"), QStringLiteral("雌")};
+    bool changed = false;
+    for (const QString& line : links) {
+        const EditLink link = parseEditLink(line);
+        const int captionSlot = link.caption.mid(6).toInt();
+        const int boxSlot = link.box.mid(7).toInt();
+        const int codeSlot = link.codeBox.mid(7).toInt();
+        if (captionSlot < 1 || captionSlot > kSlotCount || boxSlot < 1 || boxSlot > kSlotCount || codeSlot < 1
+            || codeSlot > kSlotCount)
+            continue;
+        QString text = page.caption(captionSlot);
+        for (const QStringList* words : {&maleWords, &femaleWords})
+            for (const QString& w : *words)
+                if (text.contains(w)) {
+                    text.remove(w);
+                    break;
+                }
+        if (text.isEmpty() || text.contains(QStringLiteral("Label")))
+            continue;
+        const int row = rows.value(page.text(codeSlot), -1);
+        if (row < 0)
+            continue;
+        int found = -1;
+        for (int c = 1; c < cls.columns.size(); ++c) {
+            if (!cls.columns[c].caption.contains(text))
+                continue;
+            found = c;
+            if (text == QStringLiteral("足環"))
+                break;
+        }
+        if (found < 0)
+            continue;
+        const QString value = cls.master.cell(row, found);
+        if (page.text(boxSlot) != value) {
+            page.setText(boxSlot, value);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+PairSession::PairSession(OpenClass& cls, PairIndex& index) : m_class(cls), m_index(index) {}
+
+bool PairSession::sameClass() const
+{
+    return m_class.names() == m_classAtOpen;
+}
+
+QString PairSession::classChangedMessage()
+{
+    return QStringLiteral("繁殖種類（小分類）が変更されています。登録できません。");
+}
+
+bool PairSession::byPairCode() const
+{
+    return flagAt(m_class.min.minFlags, flag_pos::pageSelectMode) == u'1';
+}
+
+bool PairSession::hidesDissolved() const
+{
+    return flagAt(m_class.pet.optionFlags, flag_pos::hideDissolvedPairs) == u'1';
+}
+
+QStringList PairSession::resultTitles() const
+{
+    QStringList titles;
+    for (const ResultColumn& c : layout.columns)
+        titles.append(c.title);
+    return titles;
+}
+
+offspring::PageRef PairSession::pageRef()
+{
+    return {m_class, page, layout.columns};
+}
+
+QString PairSession::pagePath() const
+{
+    return pageFilePath(m_class, pageNumber.toInt());
+}
+
+Outcome PairSession::open(int boxHeight)
+{
+    Outcome o;
+    OpenClass& c = m_class;
+    if (const PairColumnRead r = loadPairColumns(c, layout, boxHeight); !r.error.isEmpty())
+        o.messages.append(r.error);
+    if (layout.columns.isEmpty())
+        layout.columns = defaultResultColumns(bigClassIndexOf(c.pet.bigClassName), c.pet.liveBearing != 0);
+    const EditLinksRead links = readEditLinks(editLinksPath(c));
+    editLinks = links.lines;
+    if (links.error.isEmpty() && addDefaultEditLinks(editLinks))
+        if (const QString e = writeEditLinks(editLinksPath(c), editLinks); !e.isEmpty())
+            o.messages.append(e);
+    cageKinds = readMemoryBox(c.root.pairComboBoxFile(c.pet.bigClassName, c.pet.midClassName, 1));
+    cageSizes = readMemoryBox(c.root.pairComboBoxFile(c.pet.bigClassName, c.pet.midClassName, 2));
+    useMemoryBoxes = flagAt(c.pet.optionFlags, 5) == u'1';
+    child.clear(c);
+    m_masterAtOpen = c.root.masterFile(c.names());
+    m_classAtOpen = c.names();
+
+    if (!QDir().mkpath(c.smallFolder()))
+        return stop({});
+
+    position = qMax(1, c.min.lastPairPage);
+    pageNumber = byPairCode() ? QString::number(position) : pair_code::pageText(m_index.pairCode(position));
+    if (pageNumber.isEmpty() && position == 1)
+        pageNumber = QStringLiteral("1");
+
+    // A new small class starts with the captions of the busiest small class of its mid class.
+    if (pageCount() == 0 && !QFileInfo::exists(pagePath())) {
+        const ClassIndex classes = readClassIndex(c.classIndexPath(), 0);
+        if (classes.names.size() > 1) {
+            QString source;
+            qint64 largest = -1;
+            for (qsizetype i = 0; i < classes.names.size(); ++i) {
+                if (classes.names[i] == c.sub.smallClassName)
+                    continue;
+                const ClassNames other{c.pet.bigClassName, c.pet.midClassName, classes.names[i]};
+                const QString first =
+                    c.root.pageFile(other, pair_code::make(c.midClassCode(), classes.fNos.value(i), 1));
+                const qint64 size = QFileInfo(c.root.masterFile(other)).size();
+                if (QFileInfo::exists(first) && size > largest) {
+                    largest = size;
+                    source = first;
+                }
+            }
+            if (!source.isEmpty()) {
+                // Only the captions come along: the pair, its broods and its memo belong to the other class.
+                PairPage from;
+                const PageRead read = readPage(source, from, {});
+                PairPage inherited;
+                inherited.captions = from.captions;
+                inherited.results = {from.results.value(0)};
+                if (!read.ok || !writePage(pagePath(), inherited))
+                    o.messages.append(QStringLiteral("ペアリング記録で旧ラベルの引き継ぎに失敗しました。"));
+            }
+        }
+    }
+
+    append(o, readUnit(false));
+    if (!currentPairCode().isEmpty())
+        visit(currentPairCode());
+    return o;
+}
+
+Outcome PairSession::activate(const std::function<void(int page)>& progress)
+{
+    Outcome o;
+    child.clear(m_class);
+    if (flagAt(m_class.min.minFlags, flag_pos::pairDataLevel) >= u'3')
+        return o;
+    const Conversion done = convertOldData(m_class, m_index, m_class.pet.backupFolder, progress);
+    o.messages = done.messages;
+    o.stopped = done.failed;
+    if (done.converted) {
+        const Outcome again = readUnit(false);
+        o.closeWindow = true;
+        o.messages = again.messages + o.messages;
+    }
+    return o;
+}
+
+Outcome PairSession::readUnit(bool fromNavigation)
+{
+    Outcome o;
+    OpenClass& c = m_class;
+    if (fromNavigation)
+        child.clear(c);
+    page = PairPage();
+    pageModified = false;
+    if (pageCount() > 0) {
+        if (byPairCode()) {
+            const QString code = pair_code::make(c.midClassCode(), c.masterFnum, position);
+            if (m_index.rowOfPairCode(code) < 0) {
+                setTitles(page, layout.columns);
+                page.results.append(QStringList(layout.columns.size(), QString()));
+                page.results[1][0] = QStringLiteral("1");
+                o.messages.append(code + QStringLiteral(" はペアリング記録には登録されておりません。"));
+                return o;
+            }
+            pageNumber = QString::number(position);
+        } else {
+            pageNumber = pair_code::pageText(m_index.pairCode(position));
+        }
+    }
+    if (!pageNumber.isEmpty()) {
+        PageReadOptions options = pageReadOptions(c);
+        options.columnCount = int(layout.columns.size());
+        const PageRead read = readPage(pagePath(), page, options);
+        if (!read.ok) {
+            page = PairPage();
+            o.messages.append(read.error);
+        } else {
+            pageModified = read.modified;
+            o.messages += read.warnings;
+        }
+    }
+    if (applyLinks())
+        pageModified = true;
+    setTitles(page, layout.columns);
+    if (page.results.size() < 2)
+        page.results.append(QStringList(layout.columns.size(), QString()));
+    for (qsizetype r = 0; r < page.results.size(); ++r) {
+        QStringList& row = page.results[r];
+        while (row.size() < layout.columns.size())
+            row.append(QString());
+        if (r > 0)
+            row[0] = QString::number(r);
+    }
+    placeCursor();
+    return o;
+}
+
+bool PairSession::applyLinks()
+{
+    if (addDefaultEditLinks(editLinks))
+        writeEditLinks(editLinksPath(m_class), editLinks);
+    return applyEditLinks(page, editLinks, m_class);
+}
+
+void PairSession::placeCursor()
+{
+    int last = 1;
+    for (int r = int(page.results.size()) - 1; r >= 1; --r) {
+        const QStringList& row = page.results[r];
+        bool filled = false;
+        for (qsizetype k = 1; k < row.size() && !filled; ++k)
+            filled = !row[k].isEmpty();
+        if (filled) {
+            last = r;
+            break;
+        }
+    }
+    cursorRow = last;
+    topRow = last < 4 ? 1 : last - 2;
+}
+
+void PairSession::visit(const QString& pairCode)
+{
+    if (pairCode.isEmpty() || (historyIndex >= 0 && history.value(historyIndex) == pairCode))
+        return;
+    history = history.mid(0, historyIndex + 1);
+    history.append(pairCode);
+    historyIndex = int(history.size()) - 1;
+}
+
+bool PairSession::canStepBack() const
+{
+    return byPairCode() ? pageCount() >= 2 : position > 1;
+}
+
+bool PairSession::canStepForward() const
+{
+    return byPairCode() ? pageCount() >= 2 : position < pageCount();
+}
+
+Outcome PairSession::leavePage(bool refusing)
+{
+    if (!pageModified)
+        return {};
+    Outcome o;
+    if (const QString fault = validationMessage(refusing); !fault.isEmpty()) {
+        if (refusing)
+            return stop(fault);
+        o.messages.append(fault);
+    }
+    const QString code = currentPairCode();
+    append(o, save(false));
+    if (o.ok())
+        visit(code);
+    return o;
+}
+
+Outcome PairSession::readAndCheck()
+{
+    Outcome o = readUnit(true);
+    visit(currentPairCode());
+    append(o, checkParents());
+    return o;
+}
+
+Outcome PairSession::step(int delta)
+{
+    Outcome o = leavePage(false);
+    if (!o.ok())
+        return o;
+    const int last = byPairCode() ? m_index.getPairCodeMax() + 1 : pageCount();
+    int next = position;
+    if (hidesDissolved()) {
+        // Only the rows of active pairs are stepped on.
+        const QHash<QString, int> rows = m_index.rowsByPairCode();
+        auto dissolved = [&](int p) {
+            const int row =
+                byPairCode() ? rows.value(pair_code::make(m_class.midClassCode(), m_class.masterFnum, p), -1) : p;
+            return row > 0 && !m_index.dissolved(row).isEmpty();
+        };
+        for (int p = position + delta; p >= 1 && p <= last; p += delta)
+            if (!dissolved(p)) {
+                next = p;
+                break;
+            }
+    } else {
+        next = qBound(1, position + delta, qMax(1, last));
+    }
+    if (next == position && pageCount() > 0 && !pageNumber.isEmpty())
+        return o;
+    position = next;
+    append(o, readAndCheck());
+    return o;
+}
+
+Outcome PairSession::goToPage(int number)
+{
+    Outcome o = leavePage(true);
+    if (!o.ok())
+        return o;
+    const int last = byPairCode() ? m_index.getPairCodeMax() : pageCount();
+    position = qBound(1, number, qMax(1, last));
+    append(o, readUnit(true));
+    visit(currentPairCode());
+    return o;
+}
+
+Outcome PairSession::moveInHistory(int delta)
+{
+    const int target = historyIndex + delta;
+    if (target < 0 || target >= history.size())
+        return {};
+    Outcome o = leavePage(true);
+    if (!o.ok())
+        return o;
+    const QString code = history[target];
+    const int row = m_index.rowOfPairCode(code);
+    if (row < 0)
+        return o;
+    historyIndex = target;
+    position = byPairCode() ? pair_code::pageNumber(code) : row;
+    append(o, readUnit(true));
+    return o;
+}
+
+Outcome PairSession::chooseIndexRow(int row)
+{
+    position = byPairCode() ? pair_code::pageNumber(m_index.pairCode(row)) : row;
+    Outcome o = readUnit(true);
+    visit(currentPairCode());
+    return o;
+}
+
+Outcome PairSession::showParentsPage(bool male)
+{
+    const OpenClass& c = m_class;
+    const int row = masterRowsByCode(c).value(page.text(male ? SlotMaleCode : SlotFemaleCode), -1);
+    const QString parents = row > 0 ? c.master.cell(row, c.positions.wpco()) : QString();
+    if (parents.isEmpty())
+        return stop(QStringLiteral("両親は登録されていません。中止します。"));
+    const int indexRow = m_index.rowOfPairCode(parents);
+    if (indexRow < 0)
+        return stop(QStringLiteral("見つかりませんでした。") + kBreak + QStringLiteral("「")
+                    + masterTitle(c, c.positions.wpco()) + QStringLiteral("」が正しいかどうか確認下さい。"));
+    Outcome o = leavePage(true);
+    if (!o.ok())
+        return o;
+    position = byPairCode() ? pair_code::pageNumber(parents) : indexRow;
+    append(o, readUnit(true));
+    visit(currentPairCode());
+    return o;
+}
+
+Outcome PairSession::checkParents() const
+{
+    Outcome o;
+    const OpenClass& c = m_class;
+    const QHash<QString, int> rows = masterRowsByCode(c);
+    const QString second = QStringLiteral("このままでは系統図の動作が異常となります。直ちに修正して下さい。");
+    const QString codeTitle = masterTitle(c, c.positions.wcod());
+    const QString ownTitle = masterTitle(c, c.positions.wmco());
+    for (const bool male : {true, false}) {
+        const QString code = page.text(male ? SlotMaleCode : SlotFemaleCode);
+        if (code.isEmpty())
+            continue;
+        const int row = rows.value(code, -1);
+        if (row < 0) {
+            o.messages.append(male ? QStringLiteral("ペアリング記録オスの「") + codeTitle + code
+                                         + QStringLiteral("」は個体マスターに登録されておりません。") + kBreak + second
+                                   : QStringLiteral("個体マスターにはメスの「") + codeTitle + code
+                                         + QStringLiteral("」が登録されておりません。") + kBreak + second);
+            continue;
+        }
+        const int own = c.positions.wmco();
+        if (own < 0 || !page.text(SlotDissolved).isEmpty())
+            continue;
+        const QString cell = c.master.cell(row, own);
+        if (cell == currentPairCode())
+            continue;
+        o.focus = {row, own};
+        const QString head = (male ? QStringLiteral("オス") : QStringLiteral("メス"))
+                             + QStringLiteral("の個体マスター「") + ownTitle;
+        o.messages.append(cell.isEmpty() ? head + QStringLiteral("」が未登録です。") + kBreak
+                                               + QStringLiteral("ペアリング記録を保存して下さい。")
+                                         : head + QStringLiteral("」が間違っています。") + kBreak + second);
+    }
+    return o;
+}
+
+QString PairSession::validationMessage(bool refusing) const
+{
+    const QString male = page.text(SlotMaleCode);
+    const QString female = page.text(SlotFemaleCode);
+    QString fault;
+    if (!male.isEmpty() && male == female)
+        fault = QStringLiteral("雄雌のコードが同じです。");
+    else if (!page.text(SlotMaleBreed).isEmpty() && male.isEmpty())
+        fault = page.caption(SlotMaleCode) + QStringLiteral("が空白です。");
+    else if (!page.text(SlotFemaleBreed).isEmpty() && female.isEmpty())
+        fault = page.caption(SlotFemaleCode) + QStringLiteral("が空白です。");
+    if (!fault.isEmpty() && refusing)
+        fault += stopSuffix();
+    return fault;
+}
+
+Outcome PairSession::save(bool withLayout)
+{
+    OpenClass& c = m_class;
+    // Another small class opened in the main window: this page is not its to write.
+    if (!sameClass())
+        return stop(classChangedMessage());
+    if (pageNumber.isEmpty())
+        return stop(noPageNumberMessage());
+    // The parents' own pair codes only while the main window still shows the master opened with us.
+    if (c.root.masterFile(c.names()) == m_masterAtOpen)
+        offspring::keepOwnPairCodes(c, page);
+    Outcome o;
+    if (withLayout)
+        if (const QString e = savePairColumns(c, layout); !e.isEmpty())
+            o.messages.append(e);
+    if (const QString e = savePage(c, m_index, page, saveOptions()); !e.isEmpty()) {
+        o.messages.append(e);
+        o.stopped = true;
+        return o;
+    }
+    pageModified = false;
+    return o;
+}
+
+Outcome PairSession::saveIfModified(bool withLayout)
+{
+    if (!pageModified)
+        return {};
+    if (const QString fault = validationMessage(true); !fault.isEmpty())
+        return stop(fault);
+    return save(withLayout);
+}
+
+QString PairSession::newPageRefusal() const
+{
+    return pageCount() >= kMaxPages ? QStringLiteral("最大登録数に達しました。これ以上は登録できません。") : QString();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+QString PairSession::childMasterRefusal()
+{
+    return QStringLiteral("子マスターでは使用できません。");
+}
+
+QString PairSession::resultEnterRefusal() const
+{
+    if (!page.text(SlotPairName).isEmpty())
+        return {};
+    return page.caption(SlotPairName) + QStringLiteral("が空白です。最初に登録して下さい。");
+}
+
+bool PairSession::appendResultRow()
+{
+    if (page.results.size() - 1 >= kMaxResultRows)
+        return false;
+    QStringList row(qMax(qsizetype(1), layout.columns.size()), QString());
+    row[0] = QString::number(page.results.size());
+    page.results.append(row);
+    return true;
+}
+
+Outcome PairSession::insertResultRow(int row)
+{
+    if (page.results.size() - 1 >= kMaxResultRows)
+        return stop(QStringLiteral("最大行に達しました。これ以上行を増やせません。"));
+    if (row < 1 || row > page.results.size())
+        return stop({});
+    Outcome o = saveIfModified(false);
+    if (!o.ok())
+        return o;
+    offspring::PageRef ref = pageRef();
+    const bool siblings = offspring::insertResultRow(ref, row);
+    pageModified = true;
+    if (siblings)
+        saveSiblings(o);
+    return o;
+}
+
+// The young's sibling codes moved with the rows: the page and the master are written together.
+void PairSession::saveSiblings(Outcome& o)
+{
+    const QStringList failures = offspring::saveAfterSiblingChange(m_class, m_index, page, saveOptions());
+    o.messages += failures;
+    pageModified = !failures.isEmpty();
+}
+
+PageSaveOptions PairSession::saveOptions() const
+{
+    PageSaveOptions options;
+    options.position = position;
+    options.resultTitles = resultTitles();
+    return options;
+}
+
+Outcome PairSession::deleteResultRow(int row)
+{
+    if (page.results.size() <= 2 || row < 1 || row >= page.results.size())
+        return stop({});
+    offspring::PageRef ref = pageRef();
+    const bool siblings = offspring::deleteResultRow(ref, row);
+    pageModified = true;
+    Outcome o;
+    if (siblings)
+        saveSiblings(o);
+    return o;
+}
+
+Ask PairSession::askInsertColumn() const
+{
+    Ask a;
+    if (layout.columns.size() >= kMaxResultColumns)
+        a.refusal = QStringLiteral("これ以上挿入できません。");
+    return a;
+}
+
+Ask PairSession::askDeleteColumn(int column, bool fromMenu) const
+{
+    Ask a;
+    if (column < 1 || column >= layout.columns.size() || isFixedResultKind(layout.columns[column].kind))
+        a.refusal = QStringLiteral("この列は削除できません。");
+    else if (fromMenu)
+        a.question = QStringLiteral("【") + layout.columns[column].title + QStringLiteral("】 を削除します。よろしいですか？");
+    return a;
+}
+
+Outcome PairSession::insertColumn(int column)
+{
+    if (!askInsertColumn().refusal.isEmpty())
+        return stop(askInsertColumn().refusal);
+    return changeColumn(qBound(1, column, int(layout.columns.size())), true);
+}
+
+Outcome PairSession::deleteColumn(int column)
+{
+    if (const Ask a = askDeleteColumn(column, false); a.refused())
+        return stop(a.refusal);
+    return changeColumn(column, false);
+}
+
+Outcome PairSession::changeColumn(int column, bool insert)
+{
+    OpenClass& c = m_class;
+    Outcome o;
+    const PairColumnFile before = layout;
+    if (insert) {
+        ResultColumn added = newResultColumn(layout.columns);
+        added.width = 60;
+        layout.columns.insert(column, added);
+    } else {
+        layout.columns.removeAt(column);
+    }
+    reindexFlags(layout.columns);
+    for (qsizetype r = 0; r < page.results.size(); ++r) {
+        QStringList& cells = page.results[r];
+        if (insert)
+            cells.insert(qMin(qsizetype(column), cells.size()), QString());
+        else if (column < cells.size())
+            cells.removeAt(column);
+    }
+    setTitles(page, layout.columns);
+
+    // The current page and the layout first: when they cannot be written nothing else changes.
+    PageSaveOptions options = saveOptions();
+    options.columnChanging = true;
+    QString error = pageNumber.isEmpty() || currentPairCode().isEmpty()
+                        ? QString()
+                        : savePage(c, m_index, page, options);
+    if (error.isEmpty())
+        error = savePairColumns(c, layout);
+    if (!error.isEmpty()) {
+        layout = before;
+        append(o, readUnit(false));
+        o.messages.prepend(error);
+        o.stopped = true;
+        return o;
+    }
+    pageModified = false;
+
+    // Every page of every small class of the mid class takes the change.
+    const ClassIndex classes = readClassIndex(c.classIndexPath(), 0);
+    QStringList names = classes.names;
+    if (classes.count == 0)
+        names = {c.sub.smallClassName};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const ClassNames other{c.pet.bigClassName, c.pet.midClassName, names[i]};
+        const QString fNo = names[i] == c.sub.smallClassName ? c.masterFnum : classes.fNos.value(i);
+        MinComSettings min;
+        if (names[i] == c.sub.smallClassName)
+            min = c.min;
+        else if (!loadMinCom(c.root.minCom(other), c.pet, c.sub, min).error.isEmpty())
+            continue;
+        // Pages of an older level are brought up when their own window opens; rewriting them here would
+        // make that step misread them.
+        if (flagAt(min.minFlags, flag_pos::pairDataLevel) != u'3')
+            continue;
+        PairIndex pages;
+        if (!loadPairIndex(c.root.pairIndexColumns(other), c.root.pairIndex(other), pages).error.isEmpty())
+            continue;
+        for (int r = 1; r < pages.table.rows(); ++r) {
+            const int n = pair_code::pageNumber(pages.pairCode(r));
+            if (n <= 0)
+                continue;
+            const QString path = c.root.pageFile(other, pair_code::make(c.midClassCode(), fNo, n));
+            PairPage p;
+            PageReadOptions read;
+            read.columnCount = int(layout.columns.size());
+            read.columnChangeAt = column;
+            const PageRead got = readPage(path, p, read);
+            if (!got.found)
+                continue;
+            if (!got.ok) {
+                o.messages.append(got.error + kBreak + path);
+                continue;
+            }
+            setTitles(p, layout.columns);
+            if (const safe_write::Result w = writePage(path, p); !w)
+                o.messages.append(path + kBreak + w.error);
+        }
+    }
+    loadPairIndex(c, m_index);
+    append(o, readUnit(false));
+    return o;
+}
+
+Ask PairSession::askResetTable() const
+{
+    Ask a;
+    if (pageModified)
+        a.refusal = QStringLiteral("保存後に行って下さい。");
+    else
+        a.question = QStringLiteral("表の列数、配置、項目名が初期値に戻されます。") + kBreak
+                     + QStringLiteral("入力済みの場合、データの配置変動・一部消失もあり得ます。");
+    return a;
+}
+
+Outcome PairSession::resetTable()
+{
+    if (pageModified)
+        return stop(askResetTable().refusal);
+    const OpenClass& c = m_class;
+    layout.columns = defaultResultColumns(bigClassIndexOf(c.pet.bigClassName), c.pet.liveBearing != 0);
+    Outcome o = readUnit(false);
+    if (const QString e = savePairColumns(m_class, layout); !e.isEmpty()) {
+        o.messages.append(e);
+        o.stopped = true;
+        return o;
+    }
+    o.messages.append(QStringLiteral("初期値に戻りました。一旦個体マスターに戻ります。"));
+    o.closeWindow = true;
+    return o;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+dates::DateCompletion PairSession::completeBoxDate(int slot, const QString& typed)
+{
+    dates::DateCompletion done;
+    done.outcome = dates::DateCompletion::Kept;
+    done.text = typed;
+    if ((slot != SlotFormed && slot != SlotDissolved) || typed.trimmed().isEmpty())
+        return done;
+    const OpenClass& c = m_class;
+    dates::DateEntry entry;
+    entry.text = typed;
+    entry.dateMode = c.min.dateMode;
+    entry.yearBox = c.min.yearText;
+    entry.eraLetter = flagAt(c.min.minFlags, flag_pos::eraLetter);
+    entry.eraBaseYear = c.pet.eraBaseYear;
+    done = dates::CutPiriod(entry);
+    if (done.outcome != dates::DateCompletion::Kept && page.text(slot) != done.text) {
+        page.setText(slot, done.text);
+        pageModified = true;
+    }
+    return done;
+}
+
+void PairSession::setHideDissolved(bool hide)
+{
+    setFlag(m_class.pet.optionFlags, flag_pos::hideDissolvedPairs, hide ? u'1' : u'0');
+}
+
+QString PairSession::pairCodeChangeNotice()
+{
+    return QStringLiteral("この機能はコルベナに慣熟された方のみがご利用できます。") + kBreak
+           + QStringLiteral("トラブル回避のためペアコードを変更したい、そんな場面でのみご利用下さい。");
+}
+
+Ask PairSession::askEraLetter() const
+{
+    Ask a;
+    if (m_class.min.dateMode != 1)
+        return a; // the command is offered in era mode only
+    const bool heisei = flagAt(m_class.min.minFlags, flag_pos::eraLetter) == u'H';
+    a.question = (heisei ? QStringLiteral("和暦の先頭に平成(H)を付けますす。")
+                         : QStringLiteral("和暦の先頭に令和(R)を付けますす。"))
+                 + kBreak + QStringLiteral("   ") + kBreak
+                 + QStringLiteral("個体マスターの【入力中の和暦元号】に従って変更します。");
+    return a;
+}
+
+Outcome PairSession::addEraLetter()
+{
+    if (m_class.min.dateMode != 1)
+        return stop({});
+    Outcome o = saveIfModified(false);
+    if (!o.ok())
+        return o;
+    OpenClass& c = m_class;
+    const QChar letter = flagAt(c.min.minFlags, flag_pos::eraLetter) == u'H' ? u'H' : u'R';
+    QList<int> dateColumns;
+    for (qsizetype k = 0; k < layout.columns.size(); ++k)
+        if (QStringList{QStringLiteral("whmd"), QStringLiteral("wfuk"), QStringLiteral("wsmd"), QStringLiteral("womd")}.contains(layout.columns[k].kind))
+            dateColumns.append(int(k));
+    auto lettered = [&](QString& text) {
+        if (!isBareEraDate(text))
+            return false;
+        text.prepend(letter);
+        return true;
+    };
+    PageReadOptions options = pageReadOptions(c);
+    options.columnCount = int(layout.columns.size());
+    for (int r = 1; r < m_index.table.rows(); ++r) {
+        const QString code = m_index.pairCode(r);
+        const int n = pair_code::pageNumber(code);
+        if (n <= 0)
+            continue;
+        PairPage p;
+        const PageRead read = readPage(pageFilePath(c, n), p, options);
+        if (!read.found)
+            continue;
+        if (!read.ok) {
+            o.messages.append(read.error);
+            continue;
+        }
+        bool changed = read.modified;
+        for (const int slot : {int(SlotFormed), int(SlotDissolved)}) {
+            QString t = p.text(slot);
+            if (lettered(t)) {
+                p.setText(slot, t);
+                changed = true;
+            }
+        }
+        for (int row = 1; row < p.results.size(); ++row)
+            for (const int k : dateColumns)
+                if (k < p.results[row].size())
+                    changed = lettered(p.results[row][k]) || changed;
+        if (!changed)
+            continue;
+        PageSaveOptions save;
+        save.position = r;
+        save.resultTitles = resultTitles();
+        if (const QString e = savePage(c, m_index, p, save); !e.isEmpty())
+            o.messages.append(e);
+    }
+    append(o, readUnit(false));
+    return o;
+}
+
+Ask PairSession::askMemoryBox(int column, const QString& value) const
+{
+    Ask a;
+    if (!hasMemoryBox(column))
+        return a; // nothing to register into
+    if (value.trimmed().isEmpty())
+        a.refusal = QStringLiteral("空白文字は登録できません。文字のあるセルを指定して下さい。");
+    else if (memoryBoxEntries(column).contains(value))
+        a.refusal = value + QStringLiteral("は過去に登録されています。");
+    else
+        a.question = value + QStringLiteral("を「") + layout.columns[column].title + QStringLiteral("」へ登録します。");
+    return a;
+}
+
+bool PairSession::hasMemoryBox(int column) const
+{
+    return column >= 1 && column < layout.columns.size() && layout.columns[column].memoryBox != 0;
+}
+
+QStringList PairSession::memoryBoxEntries(int column) const
+{
+    if (column < 0 || column >= layout.columns.size())
+        return {};
+    const OpenClass& c = m_class;
+    return readMemoryBox(
+        c.root.pairMemoryBoxFile(c.pet.bigClassName, c.pet.midClassName, layout.columns[column].kind));
+}
+
+QString PairSession::registerMemoryBox(int column, const QString& value)
+{
+    if (!hasMemoryBox(column))
+        return {};
+    if (const Ask a = askMemoryBox(column, value); a.refused())
+        return a.refusal;
+    const OpenClass& c = m_class;
+    const QString path =
+        c.root.pairMemoryBoxFile(c.pet.bigClassName, c.pet.midClassName, layout.columns[column].kind);
+    bool unreadable = false;
+    QStringList values = readMemoryBox(path, &unreadable);
+    if (unreadable)
+        return QStringLiteral("「") + path + QStringLiteral("」を読み込めません。");
+    values.prepend(value);
+    return writeMemoryBox(path, values);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+QString PairSession::closeQuestion() const
+{
+    return child.needsRegistration(m_class) ? offspring::unregisteredCloseQuestion() : QString();
+}
+
+Outcome PairSession::closeSave()
+{
+    return saveIfModified(true);
+}
+
+QStringList PairSession::storeClosingSettings(const Rect& window)
+{
+    OpenClass& c = m_class;
+    QStringList errors;
+    const QString big = c.pet.bigClassName;
+    const QString mid = c.pet.midClassName;
+    for (const auto& [box, entries] : {std::pair{1, &cageKinds}, std::pair{2, &cageSizes}})
+        if (!entries->isEmpty())
+            if (const QString e = writeMemoryBox(c.root.pairComboBoxFile(big, mid, box), *entries); !e.isEmpty())
+                errors.append(e);
+    c.sub.pairWindow = window;
+    const int due = offspring::resultColumn(layout.columns, QStringLiteral("wfuk"));
+    if (due >= 0) {
+        c.sub.dueColumnIndex = due;
+        c.sub.dueDateLabel = layout.columns[due].title;
+    }
+    if (const int start = offspring::resultColumn(layout.columns, QStringLiteral("whmd")); start >= 0)
+        c.sub.eggStartLabel = layout.columns[start].title;
+    errors += writeSubCom(c.root.path(), c.pet, c.sub);
+    c.min.lastPairPage = position;
+    errors += writeMinCom(c.root.path(), c.pet, c.sub, c.min);
+    setFlag(c.pet.optionFlags, 5, useMemoryBoxes ? u'1' : u'0');
+    return errors;
+}
+
+} // namespace pairing

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "model/core/data_root.h"
+#include "model/core/dates.h"
+#include "model/pairing/index_editing.h"
+#include "model/pairing/offspring.h"
+#include "model/pairing/pair_columns.h"
+#include "model/pairing/pair_index.h"
+#include "model/pairing/pair_page.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class OpenClass;
+
+// The state of the pairing record window without its widgets: which page of the open small class is
+// shown (its position in the index and its page number), the page itself with its modified flag, the
+// pages visited, the layout and results-table columns of the mid class, the slot links, the drop-down
+// entries and the child master. The window shows what this holds and calls its commands; every rule of
+// the window lives here, so a test reaches it without a window.
+//
+// Pages are addressed in one of two ways (pageSelectMode of minCom.ini): '0' by their row in the index,
+// '1' by the number in their pair code. In mode '1' the position is the page number itself.
+//
+// Nothing is shown here: commands return the messages to show, in order, and questions go through the
+// Ask of the index commands (the window asks, then runs the command).
+namespace pairing {
+
+constexpr int kMaxPages = 3000;
+constexpr int kMaxResultRows = 999;
+
+enum class EnterMode { Right, Down, Stay };
+
+// A master cell the window puts its cursor on (row 0: none).
+struct MasterCell
+{
+    int row = 0;
+    int column = 0;
+};
+
+// What a command tells the window.
+struct Outcome
+{
+    QStringList messages;
+    bool stopped = false;     // refused or failed: the window keeps its state
+    bool closeWindow = false; // the window closes afterwards
+    MasterCell focus;         // the parents check points at this master cell
+
+    bool ok() const { return !stopped; }
+};
+
+class PairSession
+{
+public:
+    PairSession(OpenClass& cls, PairIndex& index);
+
+    OpenClass& cls() { return m_class; }
+    PairIndex& index() { return m_index; }
+
+    // --- state ---
+    PairPage page;
+    PairColumnFile layout;       // pColumList.ini: page panel and results-table columns
+    QStringList editLinks;       // pEditList.ini
+    QStringList cageKinds;       // entries of drop-down box 1
+    QStringList cageSizes;       // entries of drop-down box 2
+    offspring::ChildMaster child;
+    int position = 1;            // index row (mode '0') or page number (mode '1')
+    QString pageNumber;          // the number after "-" of the page's pair code; empty: none selected
+    bool pageModified = false;
+    EnterMode enterMode = EnterMode::Right;
+    bool useMemoryBoxes = false; // optionFlags position 5
+    QStringList history;         // pair codes visited
+    int historyIndex = -1;
+    int cursorRow = 1;           // where the results table puts its cursor after a read
+    int topRow = 1;              // first visible row of the results table
+
+    // The small class open in the main window is still the one this window opened on.
+    bool sameClass() const;
+    static QString classChangedMessage();
+    bool byPairCode() const;    // pageSelectMode '1'
+    bool hidesDissolved() const;
+    int pageCount() const { return m_index.getIndexMax(); }
+    QString currentPairCode() const { return page.pairCode(); }
+    QStringList resultTitles() const;
+    offspring::PageRef pageRef();
+
+    // --- opening ---
+
+    // Loads the layout, links, drop-down entries and columns, makes sure the small-class folder exists,
+    // takes the stored page, gives a new small class the captions of an existing one, and reads the
+    // page. stopped: the folder could not be made (the window does not open, no message).
+    Outcome open(int boxHeight = 21);
+
+    // On first showing: pairing data of an older level is brought up to the current one (the window
+    // then shows its page again and closes), and the child master is emptied. progress(page) for each
+    // page converted.
+    Outcome activate(const std::function<void(int page)>& progress = {});
+
+    // --- reading and moving ---
+
+    // Reads the page at the current position (mode '0') or of the page number (mode '1'). The caller
+    // asks unregisteredLeaveQuestion() first while the child master needs registration.
+    // fromNavigation empties the child master.
+    Outcome readUnit(bool fromNavigation);
+
+    bool canStepBack() const;
+    bool canStepForward() const;
+    // The previous (-1) or next (+1) page: a modified page is saved first (its faults shown, not
+    // refusing), dissolved pairs are skipped while hidden, then the page is read and its parents checked.
+    Outcome step(int delta);
+    // The page box took a number.
+    Outcome goToPage(int number);
+    // The history arrows: -1 back, +1 forward.
+    bool canGoBack() const { return historyIndex > 0; }
+    bool canGoForward() const { return historyIndex >= 0 && historyIndex < history.size() - 1; }
+    Outcome moveInHistory(int delta);
+    // The index window gave a row.
+    Outcome chooseIndexRow(int row);
+    // "両親のペアリングページ": the page that produced the male (or the female) of this page.
+    Outcome showParentsPage(bool male);
+    // The parents of the page against the master.
+    Outcome checkParents() const;
+
+    // --- saving ---
+
+    // The faults that stop a save; refusing appends "保存を中止します。". Empty when there is none.
+    QString validationMessage(bool refusing) const;
+    // SavePairFile: own pair codes, pColumList.ini (withLayout), the index row and the page.
+    Outcome save(bool withLayout);
+    // Saves a modified page before another window or command needs it on disk; its faults refuse.
+    Outcome saveIfModified(bool withLayout);
+    // The 3001st page is refused.
+    QString newPageRefusal() const;
+
+    // --- the results table ---
+
+    static QString childMasterRefusal(); // "子マスターでは使用できません。"
+    // Enter in the results table needs the pair name first; the refusal, empty when it has one.
+    QString resultEnterRefusal() const;
+    // Down on the last row: one more numbered row (none past the row limit). True when added.
+    bool appendResultRow();
+    // Inserts an empty brood row at row (1-based); the young of the later broods follow.
+    Outcome insertResultRow(int row);
+    // Deletes the brood row; the young of the later broods follow, those of the row lose their sibling code.
+    Outcome deleteResultRow(int row);
+
+    Ask askInsertColumn() const;
+    Ask askDeleteColumn(int column, bool fromMenu) const;
+    // Inserts (deletes) a column at column of every page of every small class of the mid class.
+    Outcome insertColumn(int column);
+    Outcome deleteColumn(int column);
+
+    Ask askResetTable() const;
+    Outcome resetTable();
+
+    // --- other commands ---
+
+    // Enter in the formation or dissolution date box: the typed text completed by the date-entry rule
+    // into the page. Returns the completion (its message is to be shown).
+    dates::DateCompletion completeBoxDate(int slot, const QString& typed);
+    // "インデックスで解散ペアを表示しない": the setting shared with the index window.
+    void setHideDissolved(bool hide);
+    static QString pairCodeChangeNotice();
+
+    // The era letter of the main window in front of the era dates of every page (era mode only: in
+    // Western mode there is nothing to ask and the command does nothing).
+    Ask askEraLetter() const;
+    Outcome addEraLetter();
+
+    // The memory box of a results-table column: the value at the top of its list.
+    bool hasMemoryBox(int column) const;
+    Ask askMemoryBox(int column, const QString& value) const;
+    QString registerMemoryBox(int column, const QString& value);
+    QStringList memoryBoxEntries(int column) const;
+
+    // --- closing ---
+
+    // The question that may keep the window open; empty when none.
+    QString closeQuestion() const;
+    // A modified page is validated (refusing) and saved with its layout.
+    Outcome closeSave();
+    // The drop-down entries, the window rectangle, the due-date column and titles, the last page and the
+    // memory-box switch. Returns the messages of files that could not be written.
+    QStringList storeClosingSettings(const Rect& window);
+
+private:
+    Outcome readAndCheck();
+    Outcome leavePage(bool refusing);
+    void visit(const QString& pairCode);
+    bool applyLinks();
+    void placeCursor();
+    QString pagePath() const;
+    Outcome changeColumn(int column, bool insert);
+    PageSaveOptions saveOptions() const;
+    void saveSiblings(Outcome& o);
+
+    OpenClass& m_class;
+    PairIndex& m_index;
+    QString m_masterAtOpen; // the master file shown when the window opened
+    ClassNames m_classAtOpen;
+};
+
+// Applies the slot links to a page: each linked box gets the value of the code box's master row in the
+// master column whose title holds the caption (less its sex word). Returns true when a box changed.
+bool applyEditLinks(PairPage& page, const QStringList& links, const OpenClass& cls);
+
+} // namespace pairing

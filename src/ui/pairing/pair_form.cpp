@@ -1,0 +1,761 @@
+#include "ui/pairing/pair_form.h"
+
+#include "model/core/message.h"
+#include "model/pairing/pair_code.h"
+#include "model/pairing/pair_store.h"
+#include "ui/master/main_window.h"
+#include "ui/pairing/pair_index_form.h"
+#include "ui/widgets/ext_grid.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using pairing::Outcome;
+
+TPairForm::TPairForm(TForm1& main, QWidget* parent)
+    : QMainWindow(parent), m_main(main), m_session(main.openedClass(), main.pairIndex())
+{
+    setObjectName(QStringLiteral("TPairForm"));
+    setWindowTitle(QStringLiteral("ペアリング記録"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildPanel();
+    buildCommands();
+}
+
+TPairForm::~TPairForm() = default;
+
+void TPairForm::buildPanel()
+{
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(2, 2, 2, 2);
+
+    auto* bar = new QHBoxLayout;
+    auto tool = [&](QToolButton*& b, const QString& text, const QString& name) {
+        b = new QToolButton(central);
+        b->setText(text);
+        b->setObjectName(name);
+        bar->addWidget(b);
+    };
+    tool(PriorButton, QStringLiteral("◀"), QStringLiteral("PriorButton"));
+    PageBox = new QLineEdit(central);
+    PageBox->setObjectName(QStringLiteral("PageBox"));
+    PageBox->setFixedWidth(60);
+    bar->addWidget(PageBox);
+    tool(NextButton, QStringLiteral("▶"), QStringLiteral("NextButton"));
+    tool(HistoryBack, QStringLiteral("←"), QStringLiteral("HistoryBack"));
+    tool(HistoryForward, QStringLiteral("→"), QStringLiteral("HistoryForward"));
+    HistoryBack->setToolTip(QStringLiteral("前回ページを表示する"));
+    HistoryForward->setToolTip(QStringLiteral("前回ページを表示する"));
+    PageCountLabel = new QLabel(central);
+    bar->addWidget(PageCountLabel);
+    tool(HideDissolvedButton, QStringLiteral("インデックスで解散ペアを表示しない"), QStringLiteral("HideDissolvedButton"));
+    HideDissolvedButton->setCheckable(true);
+    connect(HideDissolvedButton, &QToolButton::clicked, this, &TPairForm::HideDissolvedClick);
+    bar->addStretch();
+    column->addLayout(bar);
+    connect(PriorButton, &QToolButton::clicked, this, &TPairForm::PriorClick);
+    connect(NextButton, &QToolButton::clicked, this, &TPairForm::NextClick);
+    connect(PageBox, &QLineEdit::returnPressed, this, &TPairForm::PageBoxEnter);
+    connect(HistoryBack, &QToolButton::clicked, this, [this] { HistoryClick(-1); });
+    connect(HistoryForward, &QToolButton::clicked, this, [this] { HistoryClick(+1); });
+
+    m_panel = new QWidget(central);
+    m_panel->setObjectName(QStringLiteral("PagePanel"));
+    for (int s = 1; s <= pairing::kSlotCount; ++s) {
+        QLabel* caption = new QLabel(m_panel);
+        caption->setObjectName(pairing::captionName(s));
+        QLineEdit* box = new QLineEdit(m_panel);
+        box->setObjectName(pairing::boxName(s));
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, &TPairForm::markModified);
+        pLabel[size_t(s - 1)] = caption;
+        eblEdit[size_t(s - 1)] = box;
+    }
+    eblEdit[pairing::SlotPairCode - 1]->setReadOnly(true);
+    auto combo = [&](QComboBox*& c, const QString& name) {
+        c = new QComboBox(m_panel);
+        c->setObjectName(name);
+        c->setEditable(true);
+        c->installEventFilter(this);
+        connect(c, &QComboBox::editTextChanged, this, &TPairForm::markModified);
+    };
+    combo(EblComboBox1, QStringLiteral("EblComboBox1"));
+    combo(EblComboBox2, QStringLiteral("EblComboBox2"));
+    EblMemo1 = new QPlainTextEdit(m_panel);
+    EblMemo1->setObjectName(QStringLiteral("EblMemo1"));
+    connect(EblMemo1, &QPlainTextEdit::textChanged, this, &TPairForm::markModified);
+    Image1 = new QLabel(m_panel);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image2 = new QLabel(m_panel);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Bevel1 = new QFrame(m_panel);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameShape(QFrame::VLine);
+
+    auto* split = new QSplitter(Qt::Vertical, central);
+    split->addWidget(m_panel);
+    auto* childBox = new QWidget(split);
+    auto* childColumn = new QVBoxLayout(childBox);
+    childColumn->setContentsMargins(0, 0, 0, 0);
+    auto* childBar = new QHBoxLayout;
+    const std::array<std::pair<QString, std::function<void()>>, 4> buttons{{
+        {QStringLiteral("表示１"), [this] { ChildShowClick(false); }},
+        {QStringLiteral("表示2"), [this] { ChildShowClick(true); }},
+        {QStringLiteral("クリア"), [this] { ChildClearClick(); }},
+        {QStringLiteral("登録"), [this] { ChildRegisterClick(); }},
+    }};
+    for (const auto& [text, run] : buttons) {
+        auto* b = new QPushButton(text, childBox);
+        connect(b, &QPushButton::clicked, this, run);
+        childBar->addWidget(b);
+    }
+    childBar->addStretch();
+    childColumn->addLayout(childBar);
+    ChildGrid = new TExtGrid(childBox);
+    ChildGrid->setObjectName(QStringLiteral("ChildGrid"));
+    ChildGrid->setTable(&m_session.child.table);
+    ChildGrid->installEventFilter(this);
+    childColumn->addWidget(ChildGrid);
+    split->addWidget(childBox);
+    ExtGrid1 = new TExtGrid(split);
+    ExtGrid1->setObjectName(QStringLiteral("ExtGrid1"));
+    ExtGrid1->setTable(&m_results);
+    ExtGrid1->installEventFilter(this);
+    split->addWidget(ExtGrid1);
+    column->addWidget(split, 1);
+    connect(&m_results, &CellTable::dataChanged, this, &TPairForm::markModified);
+    setCentralWidget(central);
+    statusBar();
+}
+
+void TPairForm::buildCommands()
+{
+    auto make = [this](QMenu* menu, QAction*& a, const QString& caption, const QKeySequence& key,
+                       const std::function<void()>& run) {
+        a = menu->addAction(caption);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+    // Commands of windows still to come: present and disabled.
+    auto later = [this](QMenu* menu, const QStringList& captions) {
+        for (const QString& c : captions) {
+            QAction* a = menu->addAction(c);
+            a->setEnabled(false);
+            laterCommands.append(a);
+        }
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    make(file, IndexView, QStringLiteral("ペアIndexを見る"), {}, [this] { IndexViewClick(); });
+    make(file, FileSave, QStringLiteral("ファイル保存(&S)"), QKeySequence::Save, [this] { FileSaveClick(); });
+    later(file, {QStringLiteral("整合性チェック"), QStringLiteral("印刷プレビュー(&V)"), QStringLiteral("印刷(&P)"),
+                 QStringLiteral("印刷用紙の設定(&I)")});
+    make(file, ResetTable, QStringLiteral("表を初期値に戻す"), {}, [this] { ResetTableClick(); });
+    make(file, Exit, QStringLiteral("終了(&X)"), {}, [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    later(edit, {QStringLiteral("元に戻す(&U)"), QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
+                 QStringLiteral("貼り付け(&P)")});
+    make(edit, InsertRow, QStringLiteral("行の挿入(&I)"), QKeySequence(Qt::CTRL | Qt::Key_I), [this] { InsertRowClick(); });
+    make(edit, DeleteRow, QStringLiteral("行の削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { DeleteRowClick(); });
+    make(edit, InsertCol, QStringLiteral("列の挿入"), {}, [this] { InsertColClick(); });
+    make(edit, DeleteCol, QStringLiteral("列の削除"), {}, [this] { DeleteColClick(); });
+    later(edit, {QStringLiteral("中止"), QStringLiteral("列の連続複写")});
+    make(edit, PairCodeChange, QStringLiteral("ペアコード変更"), {}, [this] { PairCodeChangeClick(); });
+    later(edit, {QStringLiteral("個体品種の確認"), QStringLiteral("ペアリング個体の変更"),
+                 QStringLiteral("個体マスターの修正変更")});
+    make(edit, EraLetter, QStringLiteral("和暦の先頭文字を変更"), {}, [this] { EraLetterClick(); });
+    make(edit, MemoryBoxAdd, QStringLiteral("記憶ボックスへ登録"), {}, [this] { MemoryBoxAddClick(); });
+    make(edit, MemoryBoxUse, QStringLiteral("記憶ボックスを使う"), {}, [this] {
+        m_session.useMemoryBoxes = MemoryBoxUse->isChecked();
+    });
+    MemoryBoxUse->setCheckable(true);
+
+    QMenu* reg = menuBar()->addMenu(QStringLiteral("登録(&R)"));
+    later(reg, {QStringLiteral("ペアの新規登録"), QStringLiteral("ペアリング予約")});
+    make(reg, DirectRegister, QStringLiteral("個体マスターへ登録"), QKeySequence(Qt::Key_F2), [this] { DirectRegisterClick(); });
+    make(reg, ChildShow, QStringLiteral("子マスターを表示"), {}, [this] { ChildShowClick(false); });
+    make(reg, ChildShowAll, QStringLiteral("子マスターを全表示"), {}, [this] { ChildShowClick(true); });
+    make(reg, ChildClear, QStringLiteral("子マスターをクリア"), {}, [this] { ChildClearClick(); });
+    make(reg, ChildRegister, QStringLiteral("子マスターを登録"), QKeySequence(Qt::Key_F3), [this] { ChildRegisterClick(); });
+    later(reg, {QStringLiteral("飼育ケージへ登録"), QStringLiteral("基本コードの変更を登録")});
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
+    make(tools, ParentsPage, QStringLiteral("両親のペアリングページ"), {}, [this] {
+        ParentsPageClick(focusWidget() != eblEdit[pairing::SlotFemaleBreed - 1]);
+    });
+    later(tools, {QStringLiteral("飼育舎の管理"), QStringLiteral("特定行を表示しない"),
+                  QStringLiteral("ペア近親交配度チェック"), QStringLiteral("個体系統管理表")});
+
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("設定(&O)"));
+    later(settings, {QStringLiteral("ペア・レイアウト"), QStringLiteral("繁殖成績表の列設定"),
+                     QStringLiteral("枠の削除"), QStringLiteral("ラベル追加"), QStringLiteral("入力ボックス追加"),
+                     QStringLiteral("フォントの高さに合わせる")});
+    make(settings, UseImages, QStringLiteral("画像を使う"), {}, [this] {
+        m_main.openedClass().sub.pairUseImages = UseImages->isChecked() ? 1 : 0;
+        placeControls();
+    });
+    UseImages->setCheckable(true);
+    auto* order = new QActionGroup(this);
+    make(settings, IndexOrder, QStringLiteral("インデックス並び順（小規模飼育）"), {}, [this] { setPageSelectMode(u'0'); });
+    make(settings, CageOrder, QStringLiteral("飼育ケージ並び順（大規模飼育）"), {}, [this] { setPageSelectMode(u'1'); });
+    for (QAction* a : {IndexOrder, CageOrder}) {
+        a->setCheckable(true);
+        order->addAction(a);
+    }
+    auto* enter = new QActionGroup(this);
+    make(settings, EnterRight, QStringLiteral("Enterで右移動"), QKeySequence(Qt::Key_F7),
+         [this] { m_session.enterMode = pairing::EnterMode::Right; });
+    make(settings, EnterDown, QStringLiteral("Enterで下移動"), QKeySequence(Qt::Key_F8),
+         [this] { m_session.enterMode = pairing::EnterMode::Down; });
+    make(settings, EnterStay, QStringLiteral("Enterで移動しない"), QKeySequence(Qt::Key_F9),
+         [this] { m_session.enterMode = pairing::EnterMode::Stay; });
+    for (QAction* a : {EnterRight, EnterDown, EnterStay}) {
+        a->setCheckable(true);
+        enter->addAction(a);
+    }
+    EnterRight->setChecked(true);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    later(help, {QStringLiteral("ペアリング記録とは"), QStringLiteral("機能別ヘルプ"), QStringLiteral("新規登録の仕方")});
+}
+
+bool TPairForm::openPage()
+{
+    const int boxHeight = fontMetrics().height() + 5;
+    Outcome o = m_session.open(boxHeight);
+    if (!o.ok())
+        return false;
+    const Outcome activated = m_session.activate([this](int page) { PageBox->setText(QString::number(page)); });
+    o.messages += activated.messages;
+    if (activated.closeWindow || !activated.ok()) {
+        // The converted data is shown again from the master window; nothing of this window opens.
+        for (const QString& m : o.messages)
+            msg::showMessage(m, msg::Information, msg::Ok, msg::DefOk);
+        return false;
+    }
+    OpenClass& c = m_main.openedClass();
+    UseImages->setChecked(c.sub.pairUseImages != 0);
+    MemoryBoxUse->setChecked(m_session.useMemoryBoxes);
+    (m_session.byPairCode() ? CageOrder : IndexOrder)->setChecked(true);
+    const Rect r = c.sub.pairWindow;
+    if (r.width > 0 && r.height > 0)
+        setGeometry(r.left, r.top, r.width, r.height);
+    else if (QScreen* s = screen())
+        resize(s->availableGeometry().width(), s->availableGeometry().height() - 40);
+    placeControls();
+    showPage();
+    showOutcome(o);
+    return true;
+}
+
+void TPairForm::placeControls()
+{
+    const pairing::PairColumnFile& f = m_session.layout;
+    const bool pictures = m_main.openedClass().sub.pairUseImages != 0;
+    for (int i = 0; i < pairing::kControlCount; ++i) {
+        QWidget* w = m_panel->findChild<QWidget*>(pairing::controlName(i));
+        if (!w)
+            continue;
+        const pairing::ControlPlacement& p = f.controls[size_t(i)];
+        w->setGeometry(p.geometry.left, p.geometry.top, qMax(p.geometry.width, 8), qMax(p.geometry.height, 8));
+        bool visible = p.visible && p.geometry.top >= 0;
+        if (w == Image1 || w == Image2)
+            visible = visible && pictures;
+        w->setVisible(visible);
+    }
+    // Slots 9, 10 and 12 keep their values in the drop-down boxes and the memo.
+    for (int s : {pairing::SlotCageKind, pairing::SlotCageSize, pairing::SlotMemo})
+        eblEdit[size_t(s - 1)]->hide();
+    m_panel->setMinimumHeight(f.panelHeight);
+}
+
+void TPairForm::showPage()
+{
+    m_showing = true;
+    const pairing::PairPage& p = m_session.page;
+    for (int s = 1; s <= pairing::kSlotCount; ++s) {
+        pLabel[size_t(s - 1)]->setText(p.caption(s));
+        eblEdit[size_t(s - 1)]->setText(p.text(s));
+    }
+    for (auto [box, entries, text] : {std::tuple{EblComboBox1, &m_session.cageKinds, p.cageKind},
+                                      std::tuple{EblComboBox2, &m_session.cageSizes, p.cageSize}}) {
+        box->clear();
+        box->addItems(*entries);
+        box->setEditText(text);
+    }
+    EblMemo1->setPlainText(p.memoText());
+    m_results.reset(p.results, int(m_session.layout.columns.size()));
+    for (qsizetype c = 0; c < m_session.layout.columns.size(); ++c)
+        ExtGrid1->setColWidth(int(c), m_session.layout.columns[c].width);
+    ExtGrid1->setCurrentCell(qMax(1, qMin(ExtGrid1->col(), m_results.columns() - 1)), m_session.cursorRow);
+    ExtGrid1->setTopRow(m_session.topRow);
+    m_showing = false;
+    updateNavigation();
+}
+
+void TPairForm::takeInput()
+{
+    pairing::PairPage& p = m_session.page;
+    for (int s = 1; s <= pairing::kSlotCount; ++s)
+        if (s != pairing::SlotCageKind && s != pairing::SlotCageSize && s != pairing::SlotMemo)
+            p.setText(s, eblEdit[size_t(s - 1)]->text());
+    p.cageKind = EblComboBox1->currentText();
+    p.cageSize = EblComboBox2->currentText();
+    QStringList memo = EblMemo1->toPlainText().split(u'\n');
+    while (!memo.isEmpty() && memo.last().isEmpty())
+        memo.removeLast();
+    p.memo = memo.mid(0, pairing::kMaxMemoLines);
+    p.results = m_results.allRows();
+}
+
+void TPairForm::markModified()
+{
+    if (!m_showing)
+        m_session.pageModified = true;
+}
+
+void TPairForm::showOutcome(const Outcome& o)
+{
+    for (const QString& m : o.messages)
+        msg::showMessage(m, o.stopped ? msg::Warning : msg::Information, msg::Ok, msg::DefOk);
+    if (o.focus.row > 0)
+        m_main.ExtGrid1->setCurrentCell(o.focus.column, o.focus.row);
+    if (o.closeWindow)
+        close();
+}
+
+void TPairForm::updateNavigation()
+{
+    PriorButton->setEnabled(m_session.canStepBack());
+    NextButton->setEnabled(m_session.canStepForward());
+    HistoryBack->setEnabled(m_session.canGoBack());
+    HistoryForward->setEnabled(m_session.canGoForward());
+    PageBox->setText(m_session.byPairCode() ? m_session.pageNumber : QString::number(m_session.position));
+    PageCountLabel->setText(QString::number(m_session.pageCount()));
+    HideDissolvedButton->setChecked(m_session.hidesDissolved());
+    HideDissolvedButton->setToolTip(m_session.hidesDissolved() ? QStringLiteral("インデックスの解散ペアを表示する")
+                                                               : QStringLiteral("インデックスの解散ペアを表示しない"));
+    const bool cage = m_session.byPairCode();
+    PriorButton->setToolTip(cage ? QStringLiteral("ケージ作成順（前のケージ）") : QStringLiteral("ペアインデックス並び順（前のページ）"));
+    NextButton->setToolTip(cage ? QStringLiteral("ケージ作成順（次のケージ）") : QStringLiteral("ペアインデックス並び順（次のページ）"));
+    PageBox->setToolTip(cage ? QStringLiteral("ページボックス（ペアコード右側数字を手入力）")
+                             : QStringLiteral("ページボックス（ページ番号を手入力）"));
+}
+
+bool TPairForm::confirm(const QString& question, int kind)
+{
+    return question.isEmpty()
+           || msg::showMessage(question, kind, msg::Ok | msg::Cancel, msg::DefOk) == msg::ResultOk;
+}
+
+bool TPairForm::askChildRegistration()
+{
+    if (!m_session.child.needsRegistration(m_main.openedClass()))
+        return true;
+    if (msg::showMessage(offspring::unregisteredLeaveQuestion(), msg::Confirmation, msg::Yes | msg::No, msg::DefYes)
+        == msg::ResultYes)
+        ChildRegisterClick();
+    return true;
+}
+
+bool TPairForm::backupStops()
+{
+    return m_main.backupReminder();
+}
+
+int TPairForm::currentResultRow() const
+{
+    return qMax(1, ExtGrid1->row());
+}
+
+// --- navigation ---
+
+void TPairForm::PriorClick()
+{
+    takeInput();
+    askChildRegistration();
+    const Outcome o = m_session.step(-1);
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::NextClick()
+{
+    takeInput();
+    askChildRegistration();
+    const Outcome o = m_session.step(+1);
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::PageBoxEnter()
+{
+    takeInput();
+    askChildRegistration();
+    const Outcome o = m_session.goToPage(PageBox->text().trimmed().toInt());
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::HistoryClick(int delta)
+{
+    takeInput();
+    const Outcome o = m_session.moveInHistory(delta);
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::IndexViewClick()
+{
+    takeInput();
+    const Outcome saved = m_session.saveIfModified(false);
+    showOutcome(saved);
+    if (!saved.ok())
+        return;
+    TPairIndexForm* w = m_main.pairIndexForm();
+    w->setCurrentPage(m_session.currentPairCode(), m_session.position);
+    if (w->exec() != QDialog::Accepted)
+        return;
+    const Outcome o = m_session.chooseIndexRow(w->selectedRow());
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::ParentsPageClick(bool male)
+{
+    takeInput();
+    const Outcome o = m_session.showParentsPage(male);
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::setPageSelectMode(QChar mode)
+{
+    takeInput();
+    const Outcome saved = m_session.saveIfModified(false);
+    showOutcome(saved);
+    if (!saved.ok())
+        return;
+    OpenClass& c = m_main.openedClass();
+    // The page box keeps showing the same page in the new order.
+    const QString code = m_session.currentPairCode();
+    setFlag(c.min.minFlags, flag_pos::pageSelectMode, mode);
+    if (!code.isEmpty())
+        m_session.position = mode == u'1' ? pair_code::pageNumber(code) : qMax(1, m_main.pairIndex().rowOfPairCode(code));
+    updateNavigation();
+}
+
+void TPairForm::HideDissolvedClick()
+{
+    m_session.setHideDissolved(!m_session.hidesDissolved());
+    updateNavigation();
+}
+
+void TPairForm::PairCodeChangeClick()
+{
+    if (backupStops())
+        return;
+    msg::showMessage(pairing::PairSession::pairCodeChangeNotice(), msg::Warning, msg::Ok, msg::DefOk);
+    QLineEdit* box = eblEdit[pairing::SlotPairCode - 1];
+    box->setReadOnly(false);
+    box->setFocus();
+}
+
+// --- saving and closing ---
+
+void TPairForm::FileSaveClick()
+{
+    takeInput();
+    const Outcome o = m_session.save(true);
+    showOutcome(o);
+    updateNavigation();
+}
+
+void TPairForm::closeEvent(QCloseEvent* event)
+{
+    takeInput();
+    if (const QString q = m_session.closeQuestion(); !q.isEmpty()
+        && msg::showMessage(q, msg::Confirmation, msg::Yes | msg::No, msg::DefNo) != msg::ResultYes) {
+        event->ignore();
+        return;
+    }
+    const Outcome o = m_session.closeSave();
+    for (const QString& m : o.messages)
+        msg::showMessage(m, msg::Warning, msg::Ok, msg::DefOk);
+    if (!o.ok()) {
+        event->ignore();
+        return;
+    }
+    if (m_main.save1On != 0)
+        m_main.saveMasterAndColumns();
+    const QRect g = geometry();
+    const Rect window = isMaximized() ? Rect{0, 0, g.width() - 10, g.height() - 20}
+                                      : Rect{g.left(), g.top(), g.width(), g.height()};
+    for (const QString& e : m_session.storeClosingSettings(window))
+        msg::showMessage(e, msg::Warning, msg::Ok, msg::DefOk);
+    event->accept();
+}
+
+// --- the results table ---
+
+void TPairForm::InsertRowClick()
+{
+    if (m_childActive) {
+        msg::showMessage(pairing::PairSession::childMasterRefusal(), msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    if (backupStops())
+        return;
+    takeInput();
+    const Outcome o = m_session.insertResultRow(currentResultRow());
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::DeleteRowClick()
+{
+    if (m_childActive) {
+        msg::showMessage(pairing::PairSession::childMasterRefusal(), msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    if (backupStops())
+        return;
+    takeInput();
+    const Outcome o = m_session.deleteResultRow(currentResultRow());
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::InsertColClick()
+{
+    if (m_childActive) {
+        msg::showMessage(pairing::PairSession::childMasterRefusal(), msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    if (backupStops())
+        return;
+    if (const pairing::Ask a = m_session.askInsertColumn(); a.refused()) {
+        msg::showMessage(a.refusal, msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    takeInput();
+    const Outcome o = m_session.insertColumn(ExtGrid1->col());
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::DeleteColClick()
+{
+    if (m_childActive) {
+        msg::showMessage(pairing::PairSession::childMasterRefusal(), msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    if (backupStops())
+        return;
+    const pairing::Ask a = m_session.askDeleteColumn(ExtGrid1->col(), true);
+    if (a.refused()) {
+        msg::showMessage(a.refusal, msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    if (!confirm(a.question, msg::Confirmation))
+        return;
+    takeInput();
+    const Outcome o = m_session.deleteColumn(ExtGrid1->col());
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::ResetTableClick()
+{
+    takeInput();
+    const pairing::Ask a = m_session.askResetTable();
+    if (a.refused()) {
+        msg::showMessage(a.refusal, msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    if (backupStops() || !confirm(a.question, msg::Warning))
+        return;
+    const Outcome o = m_session.resetTable();
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::EraLetterClick()
+{
+    const pairing::Ask a = m_session.askEraLetter();
+    if (a.question.isEmpty() || !confirm(a.question, msg::Confirmation) || backupStops())
+        return;
+    takeInput();
+    const Outcome o = m_session.addEraLetter();
+    showPage();
+    showOutcome(o);
+}
+
+void TPairForm::MemoryBoxAddClick()
+{
+    const int column = ExtGrid1->col();
+    const QString value = m_results.cell(ExtGrid1->row(), column);
+    const pairing::Ask a = m_session.askMemoryBox(column, value);
+    if (a.refused()) {
+        msg::showMessage(a.refusal, msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    if (a.question.isEmpty() || !confirm(a.question, msg::Confirmation))
+        return;
+    if (const QString e = m_session.registerMemoryBox(column, value); !e.isEmpty())
+        msg::showMessage(e, msg::Warning, msg::Ok, msg::DefOk);
+}
+
+// --- the young of a brood ---
+
+void TPairForm::DirectRegisterClick()
+{
+    takeInput();
+    offspring::PageRef ref = m_session.pageRef();
+    const offspring::BroodPlan plan = offspring::planBroodRegistration(ref, currentResultRow(), {m_session.sameClass(), false});
+    for (const offspring::Prompt& p : plan.prompts) {
+        if (!p.question) {
+            msg::showMessage(p.text, msg::Warning, msg::Ok, msg::DefOk);
+            return;
+        }
+        if (!confirm(p.text, msg::Confirmation))
+            return;
+    }
+    const offspring::Registration r = offspring::registerBrood(ref, plan);
+    m_main.maxMline = r.maxMline;
+    if (r.pageModified)
+        m_session.pageModified = true;
+    m_main.showMasterInGrid();
+    showPage();
+    if (!r.message.isEmpty())
+        msg::showMessage(r.message, msg::Information, msg::Ok, msg::DefOk);
+}
+
+void TPairForm::ChildShowClick(bool all)
+{
+    takeInput();
+    offspring::PageRef ref = m_session.pageRef();
+    const offspring::ShowResult r = offspring::showChildMaster(
+        m_session.child, ref, currentResultRow(), all ? offspring::View::Pair : offspring::View::Brood);
+    ChildGrid->setTable(&m_session.child.table);
+    for (const QString& m : {r.refusal, r.note})
+        if (!m.isEmpty())
+            msg::showMessage(m, msg::Warning, msg::Ok, msg::DefOk);
+}
+
+void TPairForm::ChildClearClick()
+{
+    m_session.child.clear(m_main.openedClass());
+    ChildGrid->setTable(&m_session.child.table);
+}
+
+void TPairForm::ChildRegisterClick()
+{
+    takeInput();
+    offspring::PageRef ref = m_session.pageRef();
+    if (const QString refusal = offspring::missingBirthDateForEdit(ref, currentResultRow()); !refusal.isEmpty()) {
+        msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    const offspring::Registration r = offspring::registerChildMaster(m_session.child, ref, currentResultRow(), true);
+    m_main.maxMline = r.maxMline;
+    if (r.pageModified)
+        m_session.pageModified = true;
+    m_main.showMasterInGrid();
+    showPage();
+    if (!r.message.isEmpty())
+        msg::showMessage(r.message, msg::Information, msg::Ok, msg::DefOk);
+}
+
+bool TPairForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        m_childActive = watched == ChildGrid;
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        if (watched == ExtGrid1 && !(key->modifiers() & Qt::ControlModifier)) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                takeInput();
+                if (const QString refusal = m_session.resultEnterRefusal(); !refusal.isEmpty()) {
+                    msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+                    return true;
+                }
+            } else if (key->key() == Qt::Key_Down && ExtGrid1->row() == m_results.rows() - 1) {
+                takeInput();
+                if (m_session.appendResultRow()) {
+                    m_results.reset(m_session.page.results, m_results.columns());
+                    ExtGrid1->setCurrentCell(ExtGrid1->col(), m_results.rows() - 1);
+                    markModified();
+                }
+                return true;
+            }
+        }
+        if (watched == ExtGrid1 && (key->modifiers() & Qt::ControlModifier)) {
+            if (key->key() == Qt::Key_Down) {
+                PriorClick();
+                return true;
+            }
+            if (key->key() == Qt::Key_Up) {
+                NextClick();
+                return true;
+            }
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(watched); box && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // Enter in a date box completes the typed date; in an empty breed box it empties the code
+            // box; Enter moves on.
+            for (const int slot : {int(pairing::SlotFormed), int(pairing::SlotDissolved)})
+                if (box == eblEdit[size_t(slot - 1)]) {
+                    const dates::DateCompletion done = m_session.completeBoxDate(slot, box->text());
+                    if (!done.message.isEmpty())
+                        msg::showMessage(done.message, msg::Warning, msg::Ok, msg::DefOk);
+                    if (done.outcome != dates::DateCompletion::Kept)
+                        box->setText(done.text);
+                }
+            for (const auto& [breed, code] : {std::pair{pairing::SlotMaleBreed, pairing::SlotMaleCode},
+                                              std::pair{pairing::SlotFemaleBreed, pairing::SlotFemaleCode}})
+                if (box == eblEdit[size_t(breed - 1)] && box->text().isEmpty() && !eblEdit[size_t(code - 1)]->text().isEmpty()) {
+                    eblEdit[size_t(code - 1)]->clear();
+                    markModified();
+                }
+            focusNextChild();
+            return true;
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(watched); combo && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            QStringList& entries = combo == EblComboBox1 ? m_session.cageKinds : m_session.cageSizes;
+            const QString text = combo->currentText();
+            if (!text.isEmpty()) {
+                entries.removeAll(text);
+                entries.prepend(text);
+                const QSignalBlocker block(combo);
+                combo->clear();
+                combo->addItems(entries);
+                combo->setEditText(text);
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "model/grid/cell_table.h"
+#include "model/pairing/pair_session.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class TExtGrid;
+class TForm1;
+
+// The pairing record window "ペアリング記録": one page of the open small class. The page panel holds the
+// 25 slots (caption and box) where the mid class's layout puts them, the cage-kind and cage-size boxes,
+// the memo and the pictures of the male and the female; below it the child master and the results
+// table. Every rule lives in pairing::PairSession; this window shows its state, asks its questions and
+// writes what the user typed back into it before each command.
+class TPairForm final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TPairForm(TForm1& main, QWidget* parent = nullptr);
+    ~TPairForm() override;
+
+    pairing::PairSession& session() { return m_session; }
+    // Opening: the layout, the stored page, older data brought up. False when the window cannot open.
+    bool openPage();
+
+    std::array<QLabel*, pairing::kSlotCount> pLabel{};
+    std::array<QLineEdit*, pairing::kSlotCount> eblEdit{};
+    QComboBox* EblComboBox1 = nullptr;
+    QComboBox* EblComboBox2 = nullptr;
+    QPlainTextEdit* EblMemo1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    TExtGrid* ChildGrid = nullptr;
+    TExtGrid* ExtGrid1 = nullptr;
+    QToolButton* PriorButton = nullptr;
+    QToolButton* NextButton = nullptr;
+    QLineEdit* PageBox = nullptr;
+    QToolButton* HistoryBack = nullptr;
+    QToolButton* HistoryForward = nullptr;
+    QLabel* PageCountLabel = nullptr;
+    QToolButton* HideDissolvedButton = nullptr; // "インデックスで解散ペアを表示しない"
+
+    // Commands (every one, enabled or not).
+    QAction* IndexView = nullptr;
+    QAction* FileSave = nullptr;
+    QAction* ResetTable = nullptr;
+    QAction* Exit = nullptr;
+    QAction* InsertRow = nullptr;
+    QAction* DeleteRow = nullptr;
+    QAction* InsertCol = nullptr;
+    QAction* DeleteCol = nullptr;
+    QAction* EraLetter = nullptr;
+    QAction* MemoryBoxAdd = nullptr;
+    QAction* MemoryBoxUse = nullptr;
+    QAction* ParentsPage = nullptr;
+    QAction* DirectRegister = nullptr;
+    QAction* ChildShow = nullptr;
+    QAction* ChildShowAll = nullptr;
+    QAction* ChildClear = nullptr;
+    QAction* ChildRegister = nullptr;
+    QAction* IndexOrder = nullptr;
+    QAction* CageOrder = nullptr;
+    QAction* EnterRight = nullptr;
+    QAction* EnterDown = nullptr;
+    QAction* EnterStay = nullptr;
+    QAction* UseImages = nullptr;
+    QAction* PairCodeChange = nullptr;
+    QList<QAction*> laterCommands; // present, for the windows still to come
+
+    // The page modified flag as the user sees it (typing marks it).
+    bool pageModified() const { return m_session.pageModified; }
+
+    // Commands, callable from tests.
+    void FileSaveClick();
+    void IndexViewClick();
+    void PriorClick();
+    void NextClick();
+    void PageBoxEnter();
+    void HistoryClick(int delta);
+    void InsertRowClick();
+    void DeleteRowClick();
+    void InsertColClick();
+    void DeleteColClick();
+    void ResetTableClick();
+    void EraLetterClick();
+    void MemoryBoxAddClick();
+    void ParentsPageClick(bool male);
+    void DirectRegisterClick();
+    void ChildShowClick(bool all);
+    void ChildClearClick();
+    void ChildRegisterClick();
+    void setPageSelectMode(QChar mode);
+    void HideDissolvedClick();
+    void PairCodeChangeClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPanel();
+    void buildCommands();
+    void placeControls();
+    // Session to widgets, and what the user typed back into the session.
+    void showPage();
+    void takeInput();
+    void showOutcome(const pairing::Outcome& o);
+    void updateNavigation();
+    bool confirm(const QString& question, int kind);
+    bool askChildRegistration();
+    bool backupStops();
+    int currentResultRow() const;
+    void markModified();
+
+    TForm1& m_main;
+    pairing::PairSession m_session;
+    CellTable m_results;
+    QWidget* m_panel = nullptr;
+    bool m_showing = false; // widgets being filled: no edit marks the page
+    bool m_childActive = false;
+};

@@ -1,0 +1,598 @@
+#include "model/master/open_class.h"
+#include "model/pairing/pair_code.h"
+#include "model/pairing/pair_links.h"
+#include "model/pairing/pair_session.h"
+#include "model/pairing/pair_store.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace test_support;
+using namespace pairing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSecondLine = u"このままでは系統図の動作が異常となります。直ちに修正して下さい。"_s;
+
+struct PageSpec
+{
+    PageSpec(int n, const QString& m = {}, const QString& f = {}, const QString& d = {})
+        : number(n), male(m), female(f), dissolved(d)
+    {
+    }
+    int number = 0;
+    QString male;
+    QString female;
+    QString dissolved;
+};
+
+// A data root with the bird class フィンチ / 十姉妹 (mid code BA, file number 1) and a master of the
+// default columns; pages are written with their index rows.
+struct Root
+{
+    QTemporaryDir dir;
+    OpenClass c;
+    PairIndex index;
+
+    Root() : c(DataRoot(QString()))
+    {
+        c.root = DataRoot(dir.filePath(u"data"_s));
+        c.pet.bigClassName = u"鳥類"_s;
+        c.pet.midClassName = u"フィンチ"_s;
+        c.sub.smallClassName = u"十姉妹"_s;
+        c.kindData.midClassList = {u"BA"_s};
+        c.pet.midClassIndex = 0;
+        c.masterFnum = u"1"_s;
+        c.isOpen = true;
+        c.columns = buildDefaultColumns(96);
+        c.positions = findColumnPositions(c.columns);
+        // The messages name these columns by their titles.
+        c.columns[c.positions.wcod()].caption = u"個体コード"_s;
+        c.columns[c.positions.wmco()].caption = u"自ペアコード"_s;
+        c.columns[c.positions.wpco()].caption = u"親ペアコード"_s;
+        QStringList captions;
+        for (const ColumnDef& d : c.columns)
+            captions.append(d.caption);
+        c.master.reset({captions}, int(c.columns.size()));
+        writeBytes(c.root.subCom(c.pet.bigClassName, c.pet.midClassName), {});
+        writeBytes(c.root.minCom(c.names()), {});
+        ::writeSubCom(c.root.path(), c.pet, c.sub);
+        ::writeMinCom(c.root.path(), c.pet, c.sub, c.min);
+        index.clear();
+    }
+
+    const ColumnPositions& pos() const { return c.positions; }
+    QString small(const QString& name) const { return DataRoot::join(c.root.smallFolder(c.names()), name); }
+    QString code(int n) const { return pair_code::make(u"BA"_s, u"1"_s, n); }
+
+    // A master row; own is the own pair code, parents the parent pair code.
+    int individual(const QString& code, const QString& own = {}, const QString& parents = {})
+    {
+        const int r = c.master.rows();
+        c.master.setRowCount(r + 1);
+        c.master.setCell(r, 0, QString::number(r));
+        c.master.setCell(r, pos().wcod(), code);
+        c.master.setCell(r, pos().wmco(), own);
+        c.master.setCell(r, pos().wpco(), parents);
+        return r;
+    }
+
+    void pages(const QList<PageSpec>& specs)
+    {
+        const QList<ResultColumn> columns = defaultResultColumns(6, false);
+        QStringList titles;
+        for (const ResultColumn& col : columns)
+            titles.append(col.title);
+        int row = 0;
+        for (const PageSpec& s : specs) {
+            PairPage p;
+            p.captions = {};
+            for (int slot = 1; slot <= kSlotCount; ++slot)
+                p.captions.append(slot <= 12 ? defaultSlotCaption(slot, 6) : captionName(slot));
+            p.setText(SlotPairName, u"ペア%1"_s.arg(s.number));
+            p.setText(SlotPairCode, code(s.number));
+            p.setText(SlotMaleCode, s.male);
+            p.setText(SlotFemaleCode, s.female);
+            p.setText(SlotDissolved, s.dissolved);
+            p.results = {titles, QStringList(columns.size(), QString())};
+            p.results[1][0] = u"1"_s;
+            QVERIFY(writePage(pageFilePath(c, s.number), p));
+            index.writePageRow(p, ++row, false, titles);
+        }
+        index.keepOneFreeRow();
+        QVERIFY(savePairIndex(pairIndexPath(c), index).isEmpty());
+    }
+    void setMode(QChar mode) { setFlag(c.min.minFlags, flag_pos::pageSelectMode, mode); }
+};
+
+QStringList pairCodes(const QList<int>& numbers)
+{
+    QStringList codes;
+    for (int n : numbers)
+        codes.append(pair_code::make(u"BA"_s, u"1"_s, n));
+    return codes;
+}
+
+} // namespace
+
+// The pairing window's state and commands without the window: opening, moving between pages, the parents
+// check, saving with its faults, rows and columns of the results table and the closing settings.
+class TestPairSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openingAnEmptyClass()
+    {
+        Root r;
+        PairSession s(r.c, r.index);
+        const Outcome o = s.open();
+        QVERIFY(o.ok());
+        QCOMPARE(o.messages, QStringList());
+        QCOMPARE(s.position, 1);
+        QCOMPARE(s.pageNumber, u"1"_s);
+        QCOMPARE(s.pageCount(), 0);
+        QVERIFY(!s.canStepBack());
+        QVERIFY(!s.canStepForward());
+        QVERIFY(QFileInfo(r.c.smallFolder()).isDir());
+        // The titles come from the columns, and the built-in links are written.
+        QCOMPARE(s.page.results.value(0).value(1), u"抱卵開始日"_s);
+        QCOMPARE(s.page.results.value(1).value(0), u"1"_s); // the one empty brood row is numbered
+        QCOMPARE(s.editLinks, (QStringList{u"eblEdit4&pLabel3&eblEdit3"_s, u"eblEdit6&pLabel5&eblEdit5"_s}));
+        QVERIFY(QFileInfo::exists(r.small(u"pEditList.ini"_s)));
+        // Without a pair code nothing can be saved.
+        QCOMPARE(s.save(false).messages, QStringList{u"ファイル番号が確保されておりません。保存を中止します。"_s});
+    }
+
+    // A new small class takes the captions of page 1 of the small class with the largest master, not its pair.
+    void newClassInheritsCaptions()
+    {
+        Root r;
+        writeBytes(r.c.classIndexPath(),
+                   sjis(u"No,名称,コード,,,fNo,\r\n1,十姉妹,BA1,,,1,\r\n2,錦華鳥,BA2,,,2,\r\n3,文鳥,BA3,,,3,\r\n"_s));
+        const ClassNames big{r.c.pet.bigClassName, r.c.pet.midClassName, u"錦華鳥"_s};
+        const ClassNames little{r.c.pet.bigClassName, r.c.pet.midClassName, u"文鳥"_s};
+        writeBytes(r.c.root.masterFile(big), QByteArray(500, 'x'));
+        writeBytes(r.c.root.masterFile(little), QByteArray(50, 'x'));
+        for (const auto& [names, caption] : {std::pair{big, u"大きい"_s}, std::pair{little, u"小さい"_s}}) {
+            PairPage p;
+            p.captions[0] = caption;
+            p.setText(SlotPairName, u"よそのペア"_s);
+            p.setText(SlotPairCode, u"BAP9-1"_s);
+            p.memo = {u"よそのメモ"_s};
+            p.results = {{u" No"_s, u"日"_s}, {u"1"_s, u"2024.01.01"_s}};
+            QVERIFY(QDir().mkpath(r.c.root.smallFolder(names)));
+            QVERIFY(writePage(r.c.root.pageFile(names, u"BAP%1-1"_s.arg(names.small == big.small ? 2 : 3)), p));
+        }
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        QVERIFY(QFileInfo::exists(r.small(u"BAP1-1.Txt"_s)));
+        QCOMPARE(s.page.caption(1), u"大きい"_s);
+        QCOMPARE(s.page.text(SlotPairName), QString());
+        QCOMPARE(s.page.pairCode(), QString());
+        QCOMPARE(s.page.memo, QStringList());
+        QCOMPARE(s.page.results.size(), 2);
+        QCOMPARE(s.page.results[1].value(1), QString());
+    }
+
+    void modeOnePageNotInIndex()
+    {
+        Root r;
+        r.pages({{1}, {2}});
+        r.setMode(u'1');
+        r.c.min.lastPairPage = 2;
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        QCOMPARE(s.page.pairCode(), r.code(2));
+        QCOMPARE(s.history, pairCodes({2}));
+        // A number past the highest page number is bounded to it.
+        QCOMPARE(s.goToPage(3).messages, QStringList());
+        QCOMPARE(s.page.pairCode(), r.code(2));
+        // A page number that no index row holds.
+        r.index.table.setCell(1, r.index.column(u"wcod"_s), QString());
+        const Outcome missing = s.goToPage(1);
+        QCOMPARE(missing.messages, QStringList{u"BAP1-1 はペアリング記録には登録されておりません。"_s});
+        QCOMPARE(s.page.pairCode(), QString());
+        QCOMPARE(s.page.text(SlotPairName), QString());
+    }
+
+    void steppingInIndexOrder_data()
+    {
+        QTest::addColumn<bool>("hideDissolved");
+        QTest::addColumn<QList<int>>("forward"); // pages shown by stepping forward from page 1
+        QTest::addColumn<QList<int>>("back");    // then back from the last one
+        QTest::newRow("all") << false << QList<int>{2, 3, 4, 4} << QList<int>{3, 2, 1, 1};
+        QTest::newRow("dissolved hidden") << true << QList<int>{3, 3} << QList<int>{1, 1};
+    }
+    void steppingInIndexOrder()
+    {
+        QFETCH(bool, hideDissolved);
+        QFETCH(QList<int>, forward);
+        QFETCH(QList<int>, back);
+        Root r;
+        r.pages({{1}, {2, {}, {}, u"2024.01.01"_s}, {3}, {4, {}, {}, u"2024.02.01"_s}});
+        setFlag(r.c.pet.optionFlags, flag_pos::hideDissolvedPairs, hideDissolved ? u'1' : u'0');
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        QList<int> shown;
+        for (qsizetype i = 0; i < forward.size(); ++i) {
+            s.step(+1);
+            shown.append(pair_code::pageNumber(s.page.pairCode()));
+        }
+        QCOMPARE(shown, forward);
+        QCOMPARE(s.canStepForward(), hideDissolved); // the bound is the page count, not the last active pair
+        shown.clear();
+        for (qsizetype i = 0; i < back.size(); ++i) {
+            s.step(-1);
+            shown.append(pair_code::pageNumber(s.page.pairCode()));
+        }
+        QCOMPARE(shown, back);
+        QVERIFY(!s.canStepBack());
+        // The history holds the pages in the order visited; the arrows walk it.
+        QCOMPARE(s.history.first(), r.code(1));
+        QVERIFY(s.canGoBack());
+        s.moveInHistory(-1);
+        QCOMPARE(s.page.pairCode(), s.history[s.history.size() - 2]);
+        s.moveInHistory(+1);
+        QCOMPARE(s.page.pairCode(), r.code(1));
+        QVERIFY(!s.canGoForward());
+    }
+
+    // The same codes for male and female: stepping shows the fault and saves anyway; closing refuses.
+    void faultsOnLeavingAPage_data()
+    {
+        QTest::addColumn<QString>("male");
+        QTest::addColumn<QString>("maleBreed");
+        QTest::addColumn<QString>("female");
+        QTest::addColumn<QString>("femaleBreed");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("same codes") << u"BA1-5"_s << QString() << u"BA1-5"_s << QString() << u"雄雌のコードが同じです。"_s;
+        QTest::newRow("male code missing") << QString() << u"並"_s << u"BA1-6"_s << QString() << u"オスコードが空白です。"_s;
+        QTest::newRow("female code missing") << u"BA1-5"_s << QString() << QString() << u"白"_s
+                                             << u"メスコードが空白です。"_s;
+    }
+    void faultsOnLeavingAPage()
+    {
+        QFETCH(QString, male);
+        QFETCH(QString, maleBreed);
+        QFETCH(QString, female);
+        QFETCH(QString, femaleBreed);
+        QFETCH(QString, fault);
+        Root r;
+        r.pages({{1}, {2}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        s.page.setText(SlotMaleCode, male);
+        s.page.setText(SlotMaleBreed, maleBreed);
+        s.page.setText(SlotFemaleCode, female);
+        s.page.setText(SlotFemaleBreed, femaleBreed);
+        s.pageModified = true;
+        const QByteArray before = readBytes(pageFilePath(r.c, 1));
+        const Outcome closing = s.closeSave();
+        QVERIFY(!closing.ok());
+        QCOMPARE(closing.messages, QStringList{fault + u"保存を中止します。"_s});
+        QCOMPARE(readBytes(pageFilePath(r.c, 1)), before);
+
+        const Outcome stepped = s.step(+1);
+        QCOMPARE(stepped.messages.value(0), fault);
+        QCOMPARE(s.page.pairCode(), r.code(2));
+        PairPage saved;
+        QVERIFY(readPage(pageFilePath(r.c, 1), saved).ok);
+        QCOMPARE(saved.text(SlotMaleCode), male);
+    }
+
+    void parentsAgainstTheMaster_data()
+    {
+        QTest::addColumn<QString>("maleOwn");   // "-": no master row
+        QTest::addColumn<QString>("femaleOwn"); // "-": no master row
+        QTest::addColumn<QString>("dissolved");
+        QTest::addColumn<QStringList>("messages");
+        const QString code = u"BAP1-1"_s;
+        QTest::newRow("in step") << code << code << QString() << QStringList();
+        QTest::newRow("male missing") << u"-"_s << code << QString()
+                                      << QStringList{u"ペアリング記録オスの「個体コードBA1-1」は個体マスターに登録されておりません。\r"_s
+                                                     + kSecondLine};
+        QTest::newRow("female missing") << code << u"-"_s << QString()
+                                        << QStringList{u"個体マスターにはメスの「個体コードBA1-2」が登録されておりません。\r"_s
+                                                       + kSecondLine};
+        QTest::newRow("own code empty") << QString() << code << QString()
+                                        << QStringList{u"オスの個体マスター「自ペアコード」が未登録です。\rペアリング記録を保存して下さい。"_s};
+        QTest::newRow("own code wrong") << code << u"BAP1-9"_s << QString()
+                                        << QStringList{u"メスの個体マスター「自ペアコード」が間違っています。\r"_s + kSecondLine};
+        QTest::newRow("dissolved pair") << QString() << u"BAP1-9"_s << u"2024.01.01"_s << QStringList();
+    }
+    void parentsAgainstTheMaster()
+    {
+        QFETCH(QString, maleOwn);
+        QFETCH(QString, femaleOwn);
+        QFETCH(QString, dissolved);
+        QFETCH(QStringList, messages);
+        Root r;
+        if (maleOwn != u"-"_s)
+            r.individual(u"BA1-1"_s, maleOwn);
+        if (femaleOwn != u"-"_s)
+            r.individual(u"BA1-2"_s, femaleOwn);
+        r.pages({{1, u"BA1-1"_s, u"BA1-2"_s, dissolved}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        const Outcome o = s.checkParents();
+        QCOMPARE(o.messages, messages);
+        QCOMPARE(o.focus.row > 0, !messages.isEmpty() && messages.first().contains(u"個体マスター「"_s));
+    }
+
+    // Saving keeps the parents' own pair codes and writes the index row; the parents' page is reachable.
+    void saveAndParentsPage()
+    {
+        Root r;
+        const int male = r.individual(u"BA1-1"_s, {}, r.code(2));
+        const int female = r.individual(u"BA1-2"_s, u"BAP1-7"_s);
+        r.individual(u"BA1-3"_s);
+        r.pages({{1, u"BA1-1"_s, u"BA1-2"_s}, {2, u"BA1-8"_s, u"BA1-9"_s}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        s.page.setText(SlotPairName, u"桜"_s);
+        s.pageModified = true;
+        QVERIFY(s.closeSave().ok());
+        QVERIFY(!s.pageModified);
+        QCOMPARE(r.c.master.cell(male, r.pos().wmco()), r.code(1));
+        QCOMPARE(r.c.master.cell(female, r.pos().wmco()), r.code(1));
+        PairIndex saved;
+        QVERIFY(loadPairIndex(r.c, saved).error.isEmpty());
+        QCOMPARE(saved.table.cell(1, saved.column(u"whin"_s)), u"桜"_s);
+
+        QCOMPARE(s.showParentsPage(false).messages, QStringList{u"両親は登録されていません。中止します。"_s});
+        QVERIFY(s.showParentsPage(true).ok());
+        QCOMPARE(s.page.pairCode(), r.code(2));
+        QCOMPARE(s.history, pairCodes({1, 2}));
+        r.c.master.setCell(male, r.pos().wpco(), u"BAP1-5"_s);
+        s.moveInHistory(-1);
+        QCOMPARE(s.showParentsPage(true).messages,
+                 QStringList{u"見つかりませんでした。\r「親ペアコード」が正しいかどうか確認下さい。"_s});
+
+        // Another small class opened in the main window: the page is not written into its folder.
+        r.c.sub.smallClassName = u"錦華鳥"_s;
+        s.pageModified = true;
+        QCOMPARE(s.save(false).messages, QStringList{u"繁殖種類（小分類）が変更されています。登録できません。"_s});
+        QVERIFY(!QFileInfo::exists(r.small(s.page.pairCode() + u".Txt"_s)));
+    }
+
+    void typingIntoThePage()
+    {
+        Root r;
+        r.pages({{1}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        const dates::DateCompletion done = s.completeBoxDate(SlotFormed, u"2024.5.1"_s);
+        QCOMPARE(done.text, u"2024.05.01"_s);
+        QCOMPARE(s.page.text(SlotFormed), u"2024.05.01"_s);
+        QVERIFY(s.pageModified);
+        s.pageModified = false;
+        s.completeBoxDate(SlotFree, u"2024.5.1"_s); // not a date box
+        QVERIFY(!s.pageModified);
+
+        QCOMPARE(s.resultEnterRefusal(), QString());
+        s.page.setText(SlotPairName, QString());
+        QCOMPARE(s.resultEnterRefusal(), u"ペア名称が空白です。最初に登録して下さい。"_s);
+
+        QVERIFY(s.appendResultRow());
+        QCOMPARE(s.page.results.last().value(0), u"2"_s);
+        while (s.page.results.size() <= kMaxResultRows)
+            QVERIFY(s.appendResultRow());
+        QVERIFY(!s.appendResultRow());
+    }
+
+    void resultRowLimits()
+    {
+        Root r;
+        r.pages({{1}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        // The only brood row cannot go.
+        QVERIFY(!s.deleteResultRow(1).ok());
+        QCOMPARE(s.page.results.size(), 2);
+        QVERIFY(s.insertResultRow(1).ok());
+        QCOMPARE(s.page.results.size(), 3);
+        QVERIFY(s.pageModified);
+        while (s.page.results.size() <= kMaxResultRows)
+            s.page.results.append(QStringList(s.layout.columns.size(), QString()));
+        QCOMPARE(s.insertResultRow(1).messages, QStringList{u"最大行に達しました。これ以上行を増やせません。"_s});
+        QCOMPARE(s.page.results.size(), kMaxResultRows + 1);
+    }
+
+    // A column inserted at 3 reaches every page of every small class of the mid class at the current
+    // level, with its title; a class at an older level is left for its own conversion.
+    void columnForAllPages()
+    {
+        Root r;
+        writeBytes(r.c.classIndexPath(), sjis(u"No,名称,コード,,,fNo,\r\n1,十姉妹,BA1,,,1,\r\n2,錦華鳥,BA2,,,2,\r\n"
+                                               u"3,文鳥,BA3,,,3,\r\n"_s));
+        r.pages({{1}, {2}});
+        PairPage mine;
+        QVERIFY(readPage(pageFilePath(r.c, 2), mine).ok);
+        mine.results[1][2] = u"5"_s;
+        mine.results[1][3] = u"2024.06.01"_s;
+        QVERIFY(writePage(pageFilePath(r.c, 2), mine));
+        // Another small class with one page, and one at an older level.
+        const ClassNames other{r.c.pet.bigClassName, r.c.pet.midClassName, u"錦華鳥"_s};
+        const ClassNames old{r.c.pet.bigClassName, r.c.pet.midClassName, u"文鳥"_s};
+        for (const ClassNames& n : {other, old}) {
+            MinComSettings min;
+            if (n.small == old.small)
+                setFlag(min.minFlags, flag_pos::pairDataLevel, u'2');
+            writeBytes(r.c.root.minCom(n), {});
+            SubComSettings sub = r.c.sub;
+            sub.smallClassName = n.small;
+            ::writeMinCom(r.c.root.path(), r.c.pet, sub, min);
+            const QString code = n.small == other.small ? u"BAP2-1"_s : u"BAP3-1"_s;
+            writeBytes(r.c.root.pairIndex(n), sjis(u"No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,,%1,,,,\r\n"_s.arg(code)));
+            PairPage p = mine;
+            p.setText(SlotPairCode, code);
+            QVERIFY(writePage(r.c.root.pageFile(n, code), p));
+        }
+        const QByteArray oldBefore = readBytes(r.c.root.pageFile(old, u"BAP3-1"_s));
+
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        QCOMPARE(s.askInsertColumn().refusal, QString());
+        QVERIFY(s.insertColumn(3).ok());
+        QCOMPARE(s.layout.columns.size(), 12);
+        QCOMPARE(s.layout.columns[3].kind, u"tempK0"_s);
+        QCOMPARE(s.layout.columns[3].width, 60);
+        // The count columns moved right keep their numeric flag on their new index.
+        QCOMPARE(s.layout.columns[5].numeric, 5);
+        for (const QString& path : {pageFilePath(r.c, 1), pageFilePath(r.c, 2), r.c.root.pageFile(other, u"BAP2-1"_s)}) {
+            PairPage p;
+            QVERIFY(readPage(path, p).ok);
+            QCOMPARE(p.results[0].value(3), u"項目0"_s);
+            QCOMPARE(p.results[0].size(), 12);
+        }
+        PairPage moved;
+        QVERIFY(readPage(r.c.root.pageFile(other, u"BAP2-1"_s), moved).ok);
+        QCOMPARE(moved.results[1].mid(2, 3), (QStringList{u"5"_s, QString(), u"2024.06.01"_s}));
+        QCOMPARE(readBytes(r.c.root.pageFile(old, u"BAP3-1"_s)), oldBefore);
+
+        // And out again; the fixed kinds and the row-number column stay.
+        const Ask ask = s.askDeleteColumn(3, true);
+        QCOMPARE(ask.question, u"【項目0】 を削除します。よろしいですか？"_s);
+        QVERIFY(s.deleteColumn(3).ok());
+        QVERIFY(readPage(r.c.root.pageFile(other, u"BAP2-1"_s), moved).ok);
+        QCOMPARE(moved.results[1].mid(2, 2), (QStringList{u"5"_s, u"2024.06.01"_s}));
+        for (const int fixed : {0, 1, 3, 8, 10, 11})
+            QCOMPARE(s.askDeleteColumn(fixed, true).refusal, u"この列は削除できません。"_s);
+        while (s.layout.columns.size() < kMaxResultColumns)
+            s.layout.columns.append(newResultColumn(s.layout.columns));
+        QCOMPARE(s.askInsertColumn().refusal, u"これ以上挿入できません。"_s);
+        QVERIFY(!s.insertColumn(1).ok());
+        QCOMPARE(s.layout.columns.size(), kMaxResultColumns);
+    }
+
+    // Pages of an older level are rewritten at the current level when the window is first shown; the
+    // window then closes.
+    void olderDataIsBroughtUp()
+    {
+        Root r;
+        QStringList lines{u"2"_s, u"0"_s, u" No,産卵年月日,"_s, u"1,2001.05.01,"_s};
+        for (int slot = 1; slot <= 11; ++slot)
+            lines.append(u"Label%1"_s.arg(slot));
+        lines << u"桜"_s << r.code(1) << u"並"_s << u"BA1-1"_s << u"白"_s << u"BA1-2"_s << u"2001.04.01"_s << QString()
+              << u"籠"_s << u"中"_s << u"自由"_s << QString();
+        writeBytes(pageFilePath(r.c, 1), sjis(lines.join(u"\r\n"_s) + u"\r\n"_s));
+        writeBytes(pairIndexPath(r.c), sjis(u"No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,桜,BAP1-1,,,,\r\n"_s));
+        QVERIFY(loadPairIndex(r.c, r.index).error.isEmpty());
+        setFlag(r.c.min.minFlags, flag_pos::pairDataLevel, u'0');
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        QVERIFY(s.activate().closeWindow);
+        QCOMPARE(flagAt(r.c.min.minFlags, flag_pos::pairDataLevel), u'3');
+        PairPage page;
+        QVERIFY(readPage(pageFilePath(r.c, 1), page).ok);
+        QCOMPARE(page.text(SlotPairName), u"桜"_s);
+        QCOMPARE(page.cageKind, u"籠"_s);
+        QCOMPARE(s.page.text(SlotMaleCode), u"BA1-1"_s);
+        // Current data: nothing to do.
+        const Outcome again = s.activate();
+        QVERIFY(!again.closeWindow);
+        QCOMPARE(again.messages, QStringList());
+    }
+
+    void resetTable()
+    {
+        Root r;
+        r.pages({{1}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        s.layout.columns.removeAt(2);
+        s.pageModified = true;
+        QCOMPARE(s.askResetTable().refusal, u"保存後に行って下さい。"_s);
+        QVERIFY(!s.resetTable().ok());
+        s.pageModified = false;
+        QVERIFY(s.askResetTable().question.startsWith(u"表の列数、配置、項目名が初期値に戻されます。\r"_s));
+        const Outcome o = s.resetTable();
+        QCOMPARE(o.messages, QStringList{u"初期値に戻りました。一旦個体マスターに戻ります。"_s});
+        QVERIFY(o.closeWindow);
+        PairColumnFile file;
+        QVERIFY(loadPairColumns(r.c, file).error.isEmpty());
+        QCOMPARE(file.columns, defaultResultColumns(6, false));
+    }
+
+    void eraLetter()
+    {
+        Root r;
+        r.pages({{1}});
+        r.c.min.dateMode = 1;
+        setFlag(r.c.min.minFlags, flag_pos::eraLetter, u'H');
+        PairPage p;
+        QVERIFY(readPage(pageFilePath(r.c, 1), p).ok);
+        p.setText(SlotFormed, u"30.05.01"_s);
+        p.setText(SlotDissolved, u"H30.06.01"_s);
+        p.results[1][1] = u"30.05.02"_s;
+        p.results[1][2] = u"30.05.02"_s; // a count column is no date column
+        QVERIFY(writePage(pageFilePath(r.c, 1), p));
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        QVERIFY(s.askEraLetter().question.startsWith(u"和暦の先頭に平成(H)を付けますす。\r   \r"_s));
+        QVERIFY(s.addEraLetter().ok());
+        QCOMPARE(s.page.text(SlotFormed), u"H30.05.01"_s);
+        QCOMPARE(s.page.text(SlotDissolved), u"H30.06.01"_s);
+        QCOMPARE(s.page.results[1].mid(1, 2), (QStringList{u"H30.05.02"_s, u"30.05.02"_s}));
+        r.c.min.dateMode = 0;
+        QCOMPARE(s.askEraLetter().question, QString());
+    }
+
+    void memoryBox()
+    {
+        Root r;
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        const int remarks = 9;
+        QCOMPARE(s.layout.columns[remarks].kind, u"wbik"_s);
+        QCOMPARE(s.askMemoryBox(remarks, u"元気"_s).question, QString()); // no memory box on the column
+        s.layout.columns[remarks].memoryBox = 1;
+        QCOMPARE(s.askMemoryBox(remarks, u"　 "_s).refusal,
+                 u"空白文字は登録できません。文字のあるセルを指定して下さい。"_s);
+        QCOMPARE(s.askMemoryBox(remarks, u"元気"_s).question, u"元気を「備考」へ登録します。"_s);
+        QCOMPARE(s.registerMemoryBox(remarks, u"元気"_s), QString());
+        QCOMPARE(s.registerMemoryBox(remarks, u"弱い"_s), QString());
+        QCOMPARE(s.memoryBoxEntries(remarks), (QStringList{u"弱い"_s, u"元気"_s}));
+        QCOMPARE(s.askMemoryBox(remarks, u"元気"_s).refusal, u"元気は過去に登録されています。"_s);
+    }
+
+    void closingSettingsAndLimits()
+    {
+        Root r;
+        r.pages({{1}, {2}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        s.step(+1);
+        s.cageKinds = {u"籠"_s};
+        s.useMemoryBoxes = true;
+        QCOMPARE(s.closeQuestion(), QString());
+        QCOMPARE(s.storeClosingSettings({1, 2, 300, 400}), QStringList());
+        MinComSettings min;
+        loadMinCom(r.c.root.minCom(r.c.names()), r.c.pet, r.c.sub, min);
+        QCOMPARE(min.lastPairPage, 2);
+        SubComSettings sub;
+        loadSubCom(r.c.root.subCom(r.c.pet.bigClassName, r.c.pet.midClassName), r.c.pet.dataVersion, sub);
+        QCOMPARE(sub.pairWindow, (Rect{1, 2, 300, 400}));
+        QCOMPARE(sub.dueColumnIndex, 3);
+        QCOMPARE(sub.dueDateLabel, u"孵化年月日"_s);
+        QCOMPARE(sub.eggStartLabel, u"抱卵開始日"_s);
+        QCOMPARE(flagAt(r.c.pet.optionFlags, 5), u'1');
+        QCOMPARE(readMemoryBox(r.c.root.pairComboBoxFile(r.c.pet.bigClassName, r.c.pet.midClassName, 1)),
+                 QStringList{u"籠"_s});
+        QVERIFY(!QFileInfo::exists(r.c.root.pairComboBoxFile(r.c.pet.bigClassName, r.c.pet.midClassName, 2)));
+
+        // The 3001st page is refused.
+        QCOMPARE(s.newPageRefusal(), QString());
+        r.index.table.setRowCount(kMaxPages + 1);
+        r.index.table.setCell(kMaxPages, r.index.column(u"wcod"_s), r.code(kMaxPages));
+        QCOMPARE(s.newPageRefusal(), u"最大登録数に達しました。これ以上は登録できません。"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPairSession)
+#include "test_pair_session.moc"

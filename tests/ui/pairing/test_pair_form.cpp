@@ -1,0 +1,222 @@
+#include "finch_root.h"
+#include "model/core/message.h"
+#include "model/pairing/pair_store.h"
+#include "pedigree_root.h"
+#include "test_support.h"
+#include "ui/master/main_window.h"
+#include "ui/pairing/pair_form.h"
+#include "ui/widgets/ext_grid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The main window on the finch pedigree (six pages), today's backup made, and its pairing window open.
+struct Open
+{
+    FinchRoot fx;
+    msg::ScriptedMessageHandler messages;
+    std::unique_ptr<TForm1> form;
+    TPairForm* pair = nullptr;
+
+    Open()
+    {
+        if (!pedigree::write(fx.paths.dataRoot))
+            qFatal("fixture");
+        form = std::make_unique<TForm1>(fx.paths);
+        form->show();
+        QTRY_VERIFY(!form->mStart);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        form->pet.dailyBackupTime = u"00:00"_s;
+        form->pet.lastBackupTime =
+            QDate(1899, 12, 30).daysTo(before.date()) + before.time().msecsSinceStartOfDay() / 86400000.0;
+        messages.messages.clear();
+        form->findChild<QAction*>(u"Pairing"_s)->trigger();
+        pair = form->pairForm();
+    }
+    ~Open()
+    {
+        if (pair)
+            pair->hide();
+        form->save1On = 0;
+        form->close();
+    }
+    QString box(int slot) const { return pair->eblEdit[size_t(slot - 1)]->text(); }
+    QString page(int n) const { return pairing::pageFilePath(form->openedClass(), pedigree::pairCode(n)); }
+};
+
+} // namespace
+
+// The pairing record window over the main window's open class.
+class TestPairForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensOnTheStoredPage()
+    {
+        Open o;
+        QVERIFY(o.pair && o.pair->isVisible());
+        QCOMPARE(o.pair->windowTitle(), u"ペアリング記録"_s);
+        QCOMPARE(o.box(pairing::SlotPairName), u"ペア1"_s);
+        QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(1));
+        QVERIFY(o.pair->eblEdit[pairing::SlotPairCode - 1]->isReadOnly());
+        QCOMPARE(o.box(pairing::SlotMaleCode), pedigree::code(1));
+        // The breed boxes show the linked master cells.
+        QCOMPARE(o.box(pairing::SlotMaleBreed), u"十姉妹"_s);
+        QCOMPARE(o.pair->PageCountLabel->text(), u"6"_s);
+        QVERIFY(!o.pair->PriorButton->isEnabled());
+        QVERIFY(o.pair->NextButton->isEnabled());
+        QCOMPARE(o.pair->ExtGrid1->cellText(1, 0), u"抱卵開始日"_s);
+        QVERIFY(!o.pair->laterCommands.isEmpty());
+        for (QAction* a : o.pair->laterCommands)
+            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+        QVERIFY(!o.pair->pageModified());
+        QCOMPARE(o.messages.texts(), QStringList());
+    }
+
+    // Stepping to the last page and back; an edited page is saved on the way and the history walks back.
+    void steppingSavesTheEditedPage()
+    {
+        Open o;
+        for (int i = 0; i < 6; ++i)
+            o.pair->NextClick();
+        QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(6));
+        QVERIFY(!o.pair->NextButton->isEnabled());
+        QCOMPARE(o.pair->PageBox->text(), u"6"_s);
+
+        QLineEdit* name = o.pair->eblEdit[pairing::SlotPairName - 1];
+        name->setFocus();
+        QTest::keyClicks(name, u"X"_s);
+        QVERIFY(o.pair->pageModified());
+        o.pair->PriorClick();
+        QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(5));
+        pairing::PairPage saved;
+        QVERIFY(pairing::readPage(o.page(6), saved).ok);
+        QCOMPARE(saved.text(pairing::SlotPairName), u"ペア6X"_s);
+        QCOMPARE(o.form->pairIndex().table.cell(6, 1), u"ペア6X"_s);
+
+        o.pair->HistoryClick(-1);
+        QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(6));
+        o.pair->PageBox->setText(u"2"_s);
+        o.pair->PageBoxEnter();
+        QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(2));
+    }
+
+    // The same code for male and female keeps the window open; a sound page closes and stores its place.
+    void closingValidatesAndStores()
+    {
+        Open o;
+        o.pair->NextClick();
+        QLineEdit* female = o.pair->eblEdit[pairing::SlotFemaleCode - 1];
+        female->clear();
+        female->setFocus();
+        QTest::keyClicks(female, pedigree::code(3));
+        const QByteArray before = test_support::readBytes(o.page(2));
+        o.messages.messages.clear();
+        QVERIFY(!o.pair->close());
+        QCOMPARE(o.messages.texts(), QStringList{u"雄雌のコードが同じです。保存を中止します。"_s});
+        QVERIFY(o.pair->isVisible());
+        QCOMPARE(test_support::readBytes(o.page(2)), before);
+
+        female->clear();
+        QTest::keyClicks(female, pedigree::code(4));
+        QVERIFY(o.pair->close());
+        QCOMPARE(o.form->openedClass().min.lastPairPage, 2);
+        MinComSettings min;
+        loadMinCom(o.form->openedClass().root.minCom(pedigree::finches()), o.form->pet, o.form->sub, min);
+        QCOMPARE(min.lastPairPage, 2);
+    }
+
+    // Keys of the page boxes and the results table, and the dissolved-pairs button.
+    void keysOfThePage()
+    {
+        Open o;
+        QLineEdit* formed = o.pair->eblEdit[pairing::SlotFormed - 1];
+        formed->setFocus();
+        formed->clear();
+        QTest::keyClicks(formed, u"2024.6.3"_s);
+        QTest::keyClick(formed, Qt::Key_Return);
+        QCOMPARE(formed->text(), u"2024.06.03"_s);
+        QVERIFY(o.pair->pageModified());
+
+        TExtGrid* grid = o.pair->ExtGrid1;
+        grid->setFocus();
+        grid->setCurrentCell(1, 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->cellText(0, 2), u"2"_s);
+
+        o.pair->eblEdit[pairing::SlotPairName - 1]->clear();
+        o.messages.messages.clear();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(o.messages.texts(), QStringList{u"pLabel1が空白です。最初に登録して下さい。"_s});
+
+        QVERIFY(!o.pair->HideDissolvedButton->isChecked());
+        o.pair->HideDissolvedButton->click();
+        QCOMPARE(flagAt(o.form->pet.optionFlags, flag_pos::hideDissolvedPairs), u'1');
+        QCOMPARE(o.pair->HideDissolvedButton->toolTip(), u"インデックスの解散ペアを表示する"_s);
+    }
+
+    // Closing the main window closes the pairing window first, saving its page.
+    void mainWindowClosesItFirst()
+    {
+        Open o;
+        QLineEdit* name = o.pair->eblEdit[pairing::SlotPairName - 1];
+        name->setFocus();
+        QTest::keyClicks(name, u"Y"_s);
+        QVERIFY(o.form->close());
+        QVERIFY(!o.pair->isVisible());
+        pairing::PairPage saved;
+        QVERIFY(pairing::readPage(o.page(1), saved).ok);
+        QCOMPARE(saved.text(pairing::SlotPairName), u"ペア1Y"_s);
+    }
+
+    // Another small class in the main window: the pairing window closes first, or the class stays when
+    // its page cannot be saved.
+    void classSwitchClosesItFirst()
+    {
+        Open o;
+        QLineEdit* female = o.pair->eblEdit[pairing::SlotFemaleCode - 1];
+        female->setFocus();
+        female->clear();
+        QTest::keyClicks(female, pedigree::code(1));
+        QComboBox* small = o.form->TitleComboBox;
+        const int before = small->currentIndex();
+        const int other = before == 0 ? 1 : 0;
+        small->setCurrentIndex(other);
+        emit small->activated(other);
+        QCOMPARE(small->currentIndex(), before);
+        QVERIFY(o.pair->isVisible());
+
+        female->clear();
+        QTest::keyClicks(female, pedigree::code(2));
+        small->setCurrentIndex(other);
+        emit small->activated(other);
+        QCOMPARE(small->currentIndex(), other);
+        QVERIFY(!o.pair->isVisible());
+        pairing::PairPage saved;
+        QVERIFY(pairing::readPage(o.form->openedClass().root.pageFile(pedigree::finches(), pedigree::pairCode(1)), saved)
+                    .ok);
+        QCOMPARE(saved.text(pairing::SlotFemaleCode), pedigree::code(2));
+    }
+
+    void escapeCloses()
+    {
+        Open o;
+        QLineEdit* name = o.pair->eblEdit[pairing::SlotPairName - 1];
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Escape);
+        QVERIFY(!o.pair->isVisible());
+    }
+};
+
+QTEST_MAIN(TestPairForm)
+#include "test_pair_form.moc"
