@@ -184,8 +184,10 @@ Outcome PairSession::open(int boxHeight)
 {
     Outcome o;
     OpenClass& c = m_class;
-    if (const PairColumnRead r = loadPairColumns(c, layout, boxHeight); !r.error.isEmpty())
+    if (const PairColumnRead r = loadPairColumns(c, layout, boxHeight); !r.error.isEmpty()) {
         o.messages.append(r.error);
+        m_layoutReadError = r.error;
+    }
     if (layout.columns.isEmpty())
         layout.columns = defaultResultColumns(bigClassIndexOf(c.pet.bigClassName), c.pet.liveBearing != 0);
     const EditLinksRead links = readEditLinks(editLinksPath(c));
@@ -270,6 +272,7 @@ Outcome PairSession::readUnit(bool fromNavigation)
         child.clear(c);
     page = PairPage();
     pageModified = false;
+    m_readPairCode.clear();
     if (pageCount() > 0) {
         if (byPairCode()) {
             const QString code = pair_code::make(c.midClassCode(), c.masterFnum, position);
@@ -297,6 +300,7 @@ Outcome PairSession::readUnit(bool fromNavigation)
             o.messages += read.warnings;
         }
     }
+    m_readPairCode = page.pairCode();
     if (applyLinks())
         pageModified = true;
     setTitles(page, layout.columns);
@@ -449,6 +453,22 @@ Outcome PairSession::chooseIndexRow(int row)
     return o;
 }
 
+Outcome PairSession::followIndex()
+{
+    const QString code = currentPairCode();
+    const int row = code.isEmpty() ? -1 : m_index.rowOfPairCode(code);
+    if (row > 0) {
+        if (!byPairCode())
+            position = row;
+        return {};
+    }
+    if (code.isEmpty() && pageCount() == 0)
+        return {};
+    if (!byPairCode())
+        position = qBound(1, position, qMax(1, pageCount()));
+    return readUnit(true);
+}
+
 Outcome PairSession::showParentsPage(bool male)
 {
     const OpenClass& c = m_class;
@@ -529,20 +549,35 @@ Outcome PairSession::save(bool withLayout)
         return stop(classChangedMessage());
     if (pageNumber.isEmpty())
         return stop(noPageNumberMessage());
+    if (const QString taken = pairCodeTaken(); !taken.isEmpty())
+        return stop(taken);
     // The parents' own pair codes only while the main window still shows the master opened with us.
     if (c.root.masterFile(c.names()) == m_masterAtOpen)
         offspring::keepOwnPairCodes(c, page);
     Outcome o;
-    if (withLayout)
-        if (const QString e = savePairColumns(c, layout); !e.isEmpty())
+    if (withLayout) {
+        if (!m_layoutReadError.isEmpty())
+            o.messages.append(m_layoutReadError);
+        else if (const QString e = savePairColumns(c, layout); !e.isEmpty())
             o.messages.append(e);
+    }
     if (const QString e = savePage(c, m_index, page, saveOptions()); !e.isEmpty()) {
         o.messages.append(e);
         o.stopped = true;
         return o;
     }
     pageModified = false;
+    m_readPairCode = page.pairCode();
     return o;
+}
+
+// A pair code typed into box 2 that another page of the index holds: saving would write over that page.
+QString PairSession::pairCodeTaken() const
+{
+    const QString code = page.pairCode();
+    if (code.isEmpty() || code == m_readPairCode || m_index.rowOfPairCode(code) < 0)
+        return {};
+    return code + QStringLiteral("は過去に登録されています。") + stopSuffix();
 }
 
 Outcome PairSession::saveIfModified(bool withLayout)
@@ -603,6 +638,10 @@ Outcome PairSession::insertResultRow(int row)
 // The young's sibling codes moved with the rows: the page and the master are written together.
 void PairSession::saveSiblings(Outcome& o)
 {
+    if (const QString taken = pairCodeTaken(); !taken.isEmpty()) {
+        o.messages.append(taken);
+        return;
+    }
     const QStringList failures = offspring::saveAfterSiblingChange(m_class, m_index, page, saveOptions());
     o.messages += failures;
     pageModified = !failures.isEmpty();
@@ -612,6 +651,10 @@ PageSaveOptions PairSession::saveOptions() const
 {
     PageSaveOptions options;
     options.position = position;
+    // In pair-code order the position is a page number: the row is the one of the page as read.
+    if (byPairCode())
+        if (const int row = m_index.rowOfPairCode(m_readPairCode); row > 0)
+            options.position = row;
     options.resultTitles = resultTitles();
     return options;
 }
@@ -664,8 +707,22 @@ Outcome PairSession::deleteColumn(int column)
 Outcome PairSession::changeColumn(int column, bool insert)
 {
     OpenClass& c = m_class;
+    // The column layout the pages follow must be known and recorded, else the pages lose their alignment.
+    if (!m_layoutReadError.isEmpty())
+        return stop(m_layoutReadError);
+    if (!m_index.readError.isEmpty())
+        return stop(m_index.readError);
     Outcome o;
     const PairColumnFile before = layout;
+    const PairPage pageBefore = page;
+    const bool modifiedBefore = pageModified;
+    // Nothing changed: the layout and the page, with what was typed into it, are as they were.
+    auto restore = [&](const QString& error) {
+        layout = before;
+        page = pageBefore;
+        pageModified = modifiedBefore;
+        return stop(error);
+    };
     if (insert) {
         ResultColumn added = newResultColumn(layout.columns);
         added.width = 60;
@@ -683,63 +740,67 @@ Outcome PairSession::changeColumn(int column, bool insert)
     }
     setTitles(page, layout.columns);
 
-    // The current page and the layout first: when they cannot be written nothing else changes.
-    PageSaveOptions options = saveOptions();
-    options.columnChanging = true;
-    QString error = pageNumber.isEmpty() || currentPairCode().isEmpty()
-                        ? QString()
-                        : savePage(c, m_index, page, options);
-    if (error.isEmpty())
-        error = savePairColumns(c, layout);
-    if (!error.isEmpty()) {
-        layout = before;
-        append(o, readUnit(false));
-        o.messages.prepend(error);
-        o.stopped = true;
-        return o;
-    }
-    pageModified = false;
-
-    // Every page of every small class of the mid class takes the change.
+    // The pages of every small class of the mid class, found before anything is written: a class whose
+    // settings or index cannot be read would be left out of the change, so nothing changes at all.
     const ClassIndex classes = readClassIndex(c.classIndexPath(), 0);
     QStringList names = classes.names;
+    if (!classes.error.isEmpty())
+        return restore(classes.error);
     if (classes.count == 0)
         names = {c.sub.smallClassName};
+    QStringList paths;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const ClassNames other{c.pet.bigClassName, c.pet.midClassName, names[i]};
-        const QString fNo = names[i] == c.sub.smallClassName ? c.masterFnum : classes.fNos.value(i);
+        const bool current = names[i] == c.sub.smallClassName;
+        const QString fNo = current ? c.masterFnum : classes.fNos.value(i);
         MinComSettings min;
-        if (names[i] == c.sub.smallClassName)
+        if (current)
             min = c.min;
-        else if (!loadMinCom(c.root.minCom(other), c.pet, c.sub, min).error.isEmpty())
-            continue;
+        else if (const SettingsLoad l = loadMinCom(c.root.minCom(other), c.pet, c.sub, min); !l.error.isEmpty())
+            return restore(l.error);
         // Pages of an older level are brought up when their own window opens; rewriting them here would
         // make that step misread them.
         if (flagAt(min.minFlags, flag_pos::pairDataLevel) != u'3')
             continue;
-        PairIndex pages;
-        if (!loadPairIndex(c.root.pairIndexColumns(other), c.root.pairIndex(other), pages).error.isEmpty())
+        PairIndex read;
+        if (!current)
+            if (const IndexLoad l = loadPairIndex(c.root.pairIndexColumns(other), c.root.pairIndex(other), read);
+                !l.error.isEmpty())
+                return restore(l.error);
+        const PairIndex& pages = current ? m_index : read;
+        for (int r = 1; r < pages.table.rows(); ++r)
+            if (const int n = pair_code::pageNumber(pages.pairCode(r)); n > 0)
+                paths.append(c.root.pageFile(other, pair_code::make(c.midClassCode(), fNo, n)));
+    }
+
+    // The current page and the layout first: when they cannot be written nothing else changes.
+    PageSaveOptions options = saveOptions();
+    options.columnChanging = true;
+    QString error = pairCodeTaken();
+    if (error.isEmpty() && !pageNumber.isEmpty() && !currentPairCode().isEmpty())
+        error = savePage(c, m_index, page, options);
+    if (error.isEmpty())
+        error = savePairColumns(c, layout);
+    if (!error.isEmpty())
+        return restore(error);
+    pageModified = false;
+
+    // Every page takes the change.
+    for (const QString& path : paths) {
+        PairPage p;
+        PageReadOptions read;
+        read.columnCount = int(layout.columns.size());
+        read.columnChangeAt = column;
+        const PageRead got = readPage(path, p, read);
+        if (!got.found)
             continue;
-        for (int r = 1; r < pages.table.rows(); ++r) {
-            const int n = pair_code::pageNumber(pages.pairCode(r));
-            if (n <= 0)
-                continue;
-            const QString path = c.root.pageFile(other, pair_code::make(c.midClassCode(), fNo, n));
-            PairPage p;
-            PageReadOptions read;
-            read.columnCount = int(layout.columns.size());
-            read.columnChangeAt = column;
-            const PageRead got = readPage(path, p, read);
-            if (!got.found)
-                continue;
-            if (!got.ok) {
-                o.messages.append(got.error + kBreak + path);
-                continue;
-            }
-            setTitles(p, layout.columns);
-            if (const safe_write::Result w = writePage(path, p); !w)
-                o.messages.append(path + kBreak + w.error);
+        if (!got.ok) {
+            o.messages.append(got.error + kBreak + path);
+            continue;
         }
+        setTitles(p, layout.columns);
+        if (const safe_write::Result w = writePage(path, p); !w)
+            o.messages.append(path + kBreak + w.error);
     }
     loadPairIndex(c, m_index);
     append(o, readUnit(false));
@@ -769,6 +830,7 @@ Outcome PairSession::resetTable()
         o.stopped = true;
         return o;
     }
+    m_layoutReadError.clear();
     o.messages.append(QStringLiteral("初期値に戻りました。一旦個体マスターに戻ります。"));
     o.closeWindow = true;
     return o;

@@ -118,6 +118,10 @@ public:
     Outcome moveInHistory(int delta);
     // The index window gave a row.
     Outcome chooseIndexRow(int row);
+    // The index window closed without a row: rows it deleted, inserted or moved leave the position on the
+    // row that now holds this page's pair code; a page whose row is gone gives way to the page now at the
+    // position. Without this a later save would write the page into another pair's row.
+    Outcome followIndex();
     // "両親のペアリングページ": the page that produced the male (or the female) of this page.
     Outcome showParentsPage(bool male);
     // The parents of the page against the master.
@@ -195,10 +199,16 @@ private:
     Outcome changeColumn(int column, bool insert);
     PageSaveOptions saveOptions() const;
     void saveSiblings(Outcome& o);
+    QString pairCodeTaken() const;
 
     OpenClass& m_class;
     PairIndex& m_index;
     QString m_masterAtOpen; // the master file shown when the window opened
+    // pColumList.ini exists but could not be read: the defaults serve and the file is not written over,
+    // except by resetting the table, which the user asks for.
+    QString m_layoutReadError;
+    // The pair code of the page as read: box 2 differs from it only after the pair code was changed.
+    QString m_readPairCode;
     ClassNames m_classAtOpen;
 };
 

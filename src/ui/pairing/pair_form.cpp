@@ -433,9 +433,8 @@ void TPairForm::IndexViewClick()
         return;
     TPairIndexForm* w = m_main.pairIndexForm();
     w->setCurrentPage(m_session.currentPairCode(), m_session.position);
-    if (w->exec() != QDialog::Accepted)
-        return;
-    const Outcome o = m_session.chooseIndexRow(w->selectedRow());
+    const Outcome o = w->exec() == QDialog::Accepted ? m_session.chooseIndexRow(w->selectedRow())
+                                                     : m_session.followIndex();
     showPage();
     showOutcome(o);
 }

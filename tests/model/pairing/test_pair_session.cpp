@@ -1,4 +1,5 @@
 #include "model/master/open_class.h"
+#include "model/pairing/index_editing.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_links.h"
 #include "model/pairing/pair_session.h"
@@ -242,6 +243,93 @@ private slots:
         QVERIFY(!s.canGoForward());
     }
 
+    // The index window changed rows and closed without choosing one: the page shown keeps its own row, and
+    // saving it never writes over the row of another pair.
+    void indexRowsChangedBehindThePage_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("shown");            // page shown afterwards
+        QTest::addColumn<QList<int>>("indexPages"); // pages of the index rows after the save
+        QTest::newRow("row above deleted") << u"delete 1"_s << 2 << QList<int>{2, 3};
+        QTest::newRow("row moved above") << u"move 3 1"_s << 2 << QList<int>{3, 1, 2};
+        QTest::newRow("row inserted above") << u"insert 1"_s << 2 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("its own row deleted") << u"delete 2"_s << 3 << QList<int>{1, 3};
+    }
+    void indexRowsChangedBehindThePage()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, shown);
+        QFETCH(QList<int>, indexPages);
+        Root r;
+        r.pages({{1}, {2}, {3}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        s.step(+1);
+        QCOMPARE(s.page.pairCode(), r.code(2));
+
+        IndexEditing editing(r.c, r.index);
+        const QStringList words = change.split(u' ');
+        if (words[0] == u"delete"_s)
+            QCOMPARE(editing.deleteRow(words[1].toInt()), QString());
+        else if (words[0] == u"insert"_s)
+            QCOMPARE(editing.insertRow(words[1].toInt()), QString());
+        else
+            QCOMPARE(editing.moveRow(words[1].toInt(), words[2].toInt()), QString());
+
+        s.followIndex();
+        QCOMPARE(s.page.pairCode(), r.code(shown));
+        s.page.setText(SlotPairName, u"桜"_s);
+        s.pageModified = true;
+        QVERIFY(s.save(false).ok());
+
+        PairIndex saved;
+        QVERIFY(loadPairIndex(r.c, saved).error.isEmpty());
+        QList<int> pages;
+        for (int row = 1; row < saved.table.rows(); ++row)
+            if (const int n = pair_code::pageNumber(saved.pairCode(row)); n > 0 || row < saved.getIndexMax())
+                pages.append(qMax(0, n));
+        QCOMPARE(pages, indexPages);
+        QCOMPARE(saved.table.cell(saved.rowOfPairCode(r.code(shown)), saved.column(u"whin"_s)), u"桜"_s);
+    }
+
+    // A pair code changed in box 2: onto the code of another page it is refused, that page untouched; onto a
+    // free code the page keeps its own index row in either page order.
+    void changedPairCode_data()
+    {
+        QTest::addColumn<QChar>("mode");
+        QTest::newRow("index order") << QChar(u'0');
+        QTest::newRow("pair-code order") << QChar(u'1');
+    }
+    void changedPairCode()
+    {
+        QFETCH(QChar, mode);
+        Root r;
+        r.pages({{3}, {1}});
+        r.setMode(mode);
+        r.c.min.lastPairPage = mode == u'1' ? 3 : 1;
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        QCOMPARE(s.page.pairCode(), r.code(3));
+        const QByteArray other = readBytes(pageFilePath(r.c, 1));
+
+        s.page.setText(SlotPairCode, r.code(1));
+        s.pageModified = true;
+        const Outcome refused = s.save(true);
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.messages, QStringList{u"BAP1-1は過去に登録されています。保存を中止します。"_s});
+        QVERIFY(s.pageModified);
+        QCOMPARE(readBytes(pageFilePath(r.c, 1)), other);
+
+        s.page.setText(SlotPairCode, r.code(5));
+        QVERIFY(s.save(false).ok());
+        PairIndex saved;
+        QVERIFY(loadPairIndex(r.c, saved).error.isEmpty());
+        QCOMPARE(saved.pairCode(1), r.code(5));
+        QCOMPARE(saved.pairCode(2), r.code(1));
+        QCOMPARE(saved.getIndexMax(), 2);
+        QCOMPARE(readBytes(pageFilePath(r.c, 1)), other);
+    }
+
     // The same codes for male and female: stepping shows the fault and saves anyway; closing refuses.
     void faultsOnLeavingAPage_data()
     {
@@ -472,6 +560,67 @@ private slots:
 
     // Pages of an older level are rewritten at the current level when the window is first shown; the
     // window then closes.
+    // A column change that cannot reach every page changes nothing: the layout file, the pages and what
+    // was typed into the page shown stay as they were, and the reason is given.
+    void columnChangeRefusedWholly_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("page unwritable") << u"read-only"_s << u"読み取り専用で開いています。保存できません。"_s;
+        QTest::newRow("other index unreadable") << u"other index"_s << u"ペアリング記録の「"_s;
+        QTest::newRow("layout unreadable") << u"layout"_s << u"カラムデータ読込に失敗しました。画面の配置を初期値に戻します。"_s;
+    }
+    void columnChangeRefusedWholly()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        Root r;
+        writeBytes(r.c.classIndexPath(), sjis(u"No,名称,コード,,,fNo,\r\n1,十姉妹,BA1,,,1,\r\n2,錦華鳥,BA2,,,2,\r\n"_s));
+        r.pages({{1}});
+        const ClassNames other{r.c.pet.bigClassName, r.c.pet.midClassName, u"錦華鳥"_s};
+        writeBytes(r.c.root.minCom(other), {});
+        SubComSettings sub = r.c.sub;
+        sub.smallClassName = other.small;
+        ::writeMinCom(r.c.root.path(), r.c.pet, sub, MinComSettings());
+        const QString layoutPath = pairColumnFilePath(r.c);
+        if (fault == u"layout"_s) {
+            const QStringList lines = pairColumnLines(defaultPairColumnFile(6, false));
+            writeBytes(layoutPath, sjis(lines.mid(0, lines.size() - 5).join(u"\r\n"_s)));
+        } else if (fault == u"other index"_s) {
+            QVERIFY(QDir().mkpath(r.c.root.pairIndex(other))); // in the way of the file: cannot be read
+        }
+        const QByteArray layoutBefore = readBytes(layoutPath);
+        const QByteArray pageBefore = readBytes(pageFilePath(r.c, 1));
+
+        PairSession s(r.c, r.index);
+        s.open();
+        if (fault == u"read-only"_s)
+            r.c.access = OpenClass::Access::ReadOnly;
+        s.page.setText(SlotPairName, u"桜"_s);
+        s.pageModified = true;
+        const qsizetype columns = s.layout.columns.size();
+        const Outcome o = s.insertColumn(3);
+        QVERIFY(!o.ok());
+        QVERIFY2(o.messages.value(0).startsWith(message), qPrintable(o.messages.join(u'|')));
+        QCOMPARE(s.layout.columns.size(), columns);
+        QCOMPARE(s.page.results[0].size(), columns);
+        QCOMPARE(s.page.text(SlotPairName), u"桜"_s);
+        QVERIFY(s.pageModified);
+        QCOMPARE(readBytes(layoutPath), layoutBefore);
+        QCOMPARE(readBytes(pageFilePath(r.c, 1)), pageBefore);
+
+        if (fault != u"layout"_s)
+            return;
+        // The explicit save writes the page but not over the damaged layout file, and says so; resetting the
+        // table is the way to write it anew.
+        QCOMPARE(s.save(true).messages, QStringList{message});
+        QVERIFY(!s.pageModified);
+        QCOMPARE(readBytes(layoutPath), layoutBefore);
+        QVERIFY(s.resetTable().ok());
+        QVERIFY(readBytes(layoutPath) != layoutBefore);
+        QVERIFY(s.insertColumn(3).ok());
+    }
+
     void olderDataIsBroughtUp()
     {
         Root r;
