@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+
+#include <tuple>
 #include <QRegularExpression>
 
 namespace pairing {
@@ -192,11 +194,12 @@ Outcome PairSession::open(int boxHeight)
         layout.columns = defaultResultColumns(bigClassIndexOf(c.pet.bigClassName), c.pet.liveBearing != 0);
     const EditLinksRead links = readEditLinks(editLinksPath(c));
     editLinks = links.lines;
-    if (links.error.isEmpty() && addDefaultEditLinks(editLinks))
+    m_linksUnreadable = !links.error.isEmpty();
+    if (!m_linksUnreadable && addDefaultEditLinks(editLinks))
         if (const QString e = writeEditLinks(editLinksPath(c), editLinks); !e.isEmpty())
             o.messages.append(e);
-    cageKinds = readMemoryBox(c.root.pairComboBoxFile(c.pet.bigClassName, c.pet.midClassName, 1));
-    cageSizes = readMemoryBox(c.root.pairComboBoxFile(c.pet.bigClassName, c.pet.midClassName, 2));
+    cageKinds = readMemoryBox(c.root.pairComboBoxFile(c.pet.bigClassName, c.pet.midClassName, 1), &m_cageKindsUnreadable);
+    cageSizes = readMemoryBox(c.root.pairComboBoxFile(c.pet.bigClassName, c.pet.midClassName, 2), &m_cageSizesUnreadable);
     useMemoryBoxes = flagAt(c.pet.optionFlags, 5) == u'1';
     child.clear(c);
     m_masterAtOpen = c.root.masterFile(c.names());
@@ -319,7 +322,8 @@ Outcome PairSession::readUnit(bool fromNavigation)
 
 bool PairSession::applyLinks()
 {
-    if (addDefaultEditLinks(editLinks))
+    // The default links serve in memory when the file could not be read; it is not written over.
+    if (addDefaultEditLinks(editLinks) && !m_linksUnreadable)
         writeEditLinks(editLinksPath(m_class), editLinks);
     return applyEditLinks(page, editLinks, m_class);
 }
@@ -1005,10 +1009,16 @@ QStringList PairSession::storeClosingSettings(const Rect& window)
     QStringList errors;
     const QString big = c.pet.bigClassName;
     const QString mid = c.pet.midClassName;
-    for (const auto& [box, entries] : {std::pair{1, &cageKinds}, std::pair{2, &cageSizes}})
-        if (!entries->isEmpty())
-            if (const QString e = writeMemoryBox(c.root.pairComboBoxFile(big, mid, box), *entries); !e.isEmpty())
-                errors.append(e);
+    for (const auto& [box, entries, unreadable] : {std::tuple{1, &cageKinds, m_cageKindsUnreadable},
+                                                   std::tuple{2, &cageSizes, m_cageSizesUnreadable}}) {
+        const QString path = c.root.pairComboBoxFile(big, mid, box);
+        if (entries->isEmpty())
+            continue;
+        if (unreadable)
+            errors.append(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。"));
+        else if (const QString e = writeMemoryBox(path, *entries); !e.isEmpty())
+            errors.append(e);
+    }
     c.sub.pairWindow = window;
     const int due = offspring::resultColumn(layout.columns, QStringLiteral("wfuk"));
     if (due >= 0) {

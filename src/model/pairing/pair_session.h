@@ -207,6 +207,10 @@ private:
     // pColumList.ini exists but could not be read: the defaults serve and the file is not written over,
     // except by resetting the table, which the user asks for.
     QString m_layoutReadError;
+    // pEditList.ini and the drop-down entry files that are there but could not be read: never written over.
+    bool m_linksUnreadable = false;
+    bool m_cageKindsUnreadable = false;
+    bool m_cageSizesUnreadable = false;
     // The pair code of the page as read: box 2 differs from it only after the pair code was changed.
     QString m_readPairCode;
     ClassNames m_classAtOpen;

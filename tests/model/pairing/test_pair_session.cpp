@@ -1,3 +1,4 @@
+#include "model/core/safe_write.h"
 #include "model/master/open_class.h"
 #include "model/pairing/index_editing.h"
 #include "model/pairing/pair_code.h"
@@ -740,6 +741,32 @@ private slots:
         r.index.table.setRowCount(kMaxPages + 1);
         r.index.table.setCell(kMaxPages, r.index.column(u"wcod"_s), r.code(kMaxPages));
         QCOMPARE(s.newPageRefusal(), u"最大登録数に達しました。これ以上は登録できません。"_s);
+    }
+
+    // The link file and a drop-down entry file that are there but cannot be read (a folder stands in their
+    // way) are never written: the links serve from the defaults, the entries typed are reported unsaved.
+    void unreadableSideFilesAreNotWritten()
+    {
+        Root r;
+        r.pages({{1}});
+        const QString kinds = r.c.root.pairComboBoxFile(r.c.pet.bigClassName, r.c.pet.midClassName, 1);
+        QVERIFY(QDir().mkpath(editLinksPath(r.c)));
+        QVERIFY(QDir().mkpath(kinds));
+        int writes = 0;
+        safe_write::setStepHook([&writes] {
+            ++writes;
+            return 0;
+        });
+        PairSession s(r.c, r.index);
+        s.open();
+        s.step(+1);
+        safe_write::setStepHook({});
+        QCOMPARE(writes, 0);
+        QCOMPARE(s.editLinks.size(), 2);
+        s.cageKinds = {u"籠"_s};
+        const QStringList errors = s.storeClosingSettings({1, 2, 300, 400});
+        QCOMPARE(errors, QStringList{u"「"_s + kinds + u"」を読み込めません。"_s});
+        QVERIFY(QFileInfo(kinds).isDir());
     }
 };
 
