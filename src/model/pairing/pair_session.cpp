@@ -213,8 +213,9 @@ Outcome PairSession::open(int boxHeight)
     if (pageNumber.isEmpty() && position == 1)
         pageNumber = QStringLiteral("1");
 
-    // A new small class starts with the captions of the busiest small class of its mid class.
-    if (pageCount() == 0 && !QFileInfo::exists(pagePath())) {
+    // A new small class starts with the captions of the busiest small class of its mid class. A class whose
+    // index could not be read is not known to be new.
+    if (pageCount() == 0 && m_index.readError.isEmpty() && !pageNumber.isEmpty() && !QFileInfo::exists(pagePath())) {
         const ClassIndex classes = readClassIndex(c.classIndexPath(), 0);
         if (classes.names.size() > 1) {
             QString source;

@@ -151,9 +151,23 @@ private slots:
     }
 
     // A new small class takes the captions of page 1 of the small class with the largest master, not its pair.
+    // A class whose index could not be read is not known to be new: nothing is written into it.
+    void newClassInheritsCaptions_data()
+    {
+        QTest::addColumn<bool>("indexUnreadable");
+        QTest::addColumn<int>("lastPage");
+        QTest::newRow("new class") << false << 1;
+        QTest::newRow("index unreadable") << true << 1;
+        QTest::newRow("index unreadable, later page") << true << 4;
+    }
     void newClassInheritsCaptions()
     {
+        QFETCH(bool, indexUnreadable);
+        QFETCH(int, lastPage);
         Root r;
+        r.c.min.lastPairPage = lastPage;
+        if (indexUnreadable)
+            r.index.readError = u"ペアリング記録の「Pair.idx」読込に失敗しました。"_s;
         writeBytes(r.c.classIndexPath(),
                    sjis(u"No,名称,コード,,,fNo,\r\n1,十姉妹,BA1,,,1,\r\n2,錦華鳥,BA2,,,2,\r\n3,文鳥,BA3,,,3,\r\n"_s));
         const ClassNames big{r.c.pet.bigClassName, r.c.pet.midClassName, u"錦華鳥"_s};
@@ -172,6 +186,10 @@ private slots:
         }
         PairSession s(r.c, r.index);
         QVERIFY(s.open().ok());
+        if (indexUnreadable) {
+            QCOMPARE(QDir(r.c.smallFolder()).entryList({u"*.Txt"_s}, QDir::Files), QStringList());
+            return;
+        }
         QVERIFY(QFileInfo::exists(r.small(u"BAP1-1.Txt"_s)));
         QCOMPARE(s.page.caption(1), u"大きい"_s);
         QCOMPARE(s.page.text(SlotPairName), QString());
