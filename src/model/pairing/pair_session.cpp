@@ -1001,7 +1001,13 @@ QString PairSession::closeQuestion() const
 
 Outcome PairSession::closeSave()
 {
-    return saveIfModified(true);
+    Outcome o = saveIfModified(true);
+    // A page without a page number (a class without pages, a page that could not be read) can never be
+    // written: the message is shown and the window closes, or neither it nor the main window could close.
+    // Nothing on disk changes.
+    if (o.stopped && o.messages == QStringList{noPageNumberMessage()})
+        o.stopped = false;
+    return o;
 }
 
 QStringList PairSession::storeClosingSettings(const Rect& window)

@@ -183,7 +183,8 @@ public:
 
     // The question that may keep the window open; empty when none.
     QString closeQuestion() const;
-    // A modified page is validated (refusing) and saved with its layout.
+    // A modified page is validated (refusing) and saved with its layout; a page without a page number is
+    // not saved and does not keep the window open.
     Outcome closeSave();
     // The drop-down entries, the window rectangle, the due-date column and titles, the last page and the
     // memory-box switch. Returns the messages of files that could not be written.

@@ -148,6 +148,14 @@ private slots:
         QVERIFY(QFileInfo::exists(r.small(u"pEditList.ini"_s)));
         // Without a pair code nothing can be saved.
         QCOMPARE(s.save(false).messages, QStringList{u"ファイル番号が確保されておりません。保存を中止します。"_s});
+        // Typing into that page does not hold the window open: closing says so and lets it close, writing
+        // nothing.
+        s.page.setText(SlotMemo, u"メモ"_s);
+        s.pageModified = true;
+        const Outcome closing = s.closeSave();
+        QVERIFY(closing.ok());
+        QCOMPARE(closing.messages, QStringList{u"ファイル番号が確保されておりません。保存を中止します。"_s});
+        QVERIFY(!QFileInfo::exists(r.small(u"Pair.idx"_s)));
     }
 
     // A new small class takes the captions of page 1 of the small class with the largest master, not its pair.
