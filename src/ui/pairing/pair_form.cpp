@@ -202,8 +202,9 @@ void TPairForm::buildCommands()
     make(tools, ParentsPage, QStringLiteral("両親のペアリングページ"), {}, [this] {
         ParentsPageClick(focusWidget() != eblEdit[pairing::SlotFemaleBreed - 1]);
     });
-    later(tools, {QStringLiteral("飼育舎の管理"), QStringLiteral("特定行を表示しない"),
-                  QStringLiteral("ペア近親交配度チェック"), QStringLiteral("個体系統管理表")});
+    later(tools, {QStringLiteral("飼育舎の管理"), QStringLiteral("特定行を表示しない")});
+    make(tools, NearCheck, QStringLiteral("ペア近親交配度チェック"), {}, [this] { NearCheckClick(); });
+    later(tools, {QStringLiteral("個体系統管理表")});
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("設定(&O)"));
     later(settings, {QStringLiteral("ペア・レイアウト"), QStringLiteral("繁殖成績表の列設定"),
@@ -445,6 +446,29 @@ void TPairForm::ParentsPageClick(bool male)
     const Outcome o = m_session.showParentsPage(male);
     showPage();
     showOutcome(o);
+}
+
+// The inbreeding check of the main window for the male and the female of this page; the page is saved
+// first, since the check reads the pages from their files.
+void TPairForm::NearCheckClick()
+{
+    takeInput();
+    const pairing::PairPage& p = m_session.page;
+    for (const int slot : {pairing::SlotMaleCode, pairing::SlotFemaleCode}) {
+        if (p.text(slot).isEmpty()) {
+            msg::showMessage(p.caption(slot) + QStringLiteral("が空白です。チェックできません。"), msg::Warning,
+                             msg::Ok, msg::DefOk);
+            return;
+        }
+    }
+    if (msg::showMessage(QStringLiteral("画面のペアが近親交配かどうかをチェックします。"), msg::Confirmation,
+                         msg::Ok | msg::Cancel, msg::DefOk) != msg::ResultOk)
+        return;
+    const Outcome saved = m_session.saveIfModified(false);
+    showOutcome(saved);
+    if (!saved.ok())
+        return;
+    m_main.runInbreedingCheck(p.text(pairing::SlotMaleCode), p.text(pairing::SlotFemaleCode));
 }
 
 void TPairForm::setPageSelectMode(QChar mode)

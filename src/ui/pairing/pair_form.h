@@ -66,6 +66,7 @@ public:
     QAction* MemoryBoxAdd = nullptr;
     QAction* MemoryBoxUse = nullptr;
     QAction* ParentsPage = nullptr;
+    QAction* NearCheck = nullptr;
     QAction* DirectRegister = nullptr;
     QAction* ChildShow = nullptr;
     QAction* ChildShowAll = nullptr;
@@ -98,6 +99,7 @@ public:
     void EraLetterClick();
     void MemoryBoxAddClick();
     void ParentsPageClick(bool male);
+    void NearCheckClick();
     void DirectRegisterClick();
     void ChildShowClick(bool all);
     void ChildClearClick();

@@ -110,6 +110,42 @@ private slots:
         QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(2));
     }
 
+    // The inbreeding check of the page's pair: both codes needed, a question, the edited page saved first,
+    // then the main window's result.
+    void inbreedingCheckOfThePage()
+    {
+        Open o;
+        for (int i = 0; i < 4; ++i)
+            o.pair->NextClick();
+        QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(5)); // cousins
+        QVERIFY(o.pair->NearCheck->isEnabled());
+
+        o.messages.messages.clear();
+        o.messages.answers = {msg::ResultCancel};
+        o.pair->NearCheckClick();
+        QCOMPARE(o.messages.texts(), QStringList{u"画面のペアが近親交配かどうかをチェックします。"_s});
+
+        QLineEdit* name = o.pair->eblEdit[pairing::SlotPairName - 1];
+        name->setFocus();
+        QTest::keyClicks(name, u"Y"_s);
+        o.messages.messages.clear();
+        o.pair->NearCheckClick();
+        QCOMPARE(o.messages.texts(),
+                 (QStringList{u"画面のペアが近親交配かどうかをチェックします。"_s,
+                              u"オスが2代前、メスが2代前でクロスしました。\r系統図による詳細をプレビューします。"_s}));
+        QVERIFY(!o.pair->pageModified());
+        pairing::PairPage saved;
+        QVERIFY(pairing::readPage(o.page(5), saved).ok);
+        QCOMPARE(saved.text(pairing::SlotPairName), u"ペア5Y"_s);
+
+        QLineEdit* female = o.pair->eblEdit[pairing::SlotFemaleCode - 1];
+        female->clear();
+        o.messages.messages.clear();
+        o.pair->NearCheckClick();
+        // The message names the page's caption of the box (the fixture's pages keep the control names).
+        QCOMPARE(o.messages.texts(), QStringList{u"pLabel6が空白です。チェックできません。"_s});
+    }
+
     // The same code for male and female keeps the window open; a sound page closes and stores its place.
     void closingValidatesAndStores()
     {
