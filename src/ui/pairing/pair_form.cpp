@@ -202,7 +202,12 @@ void TPairForm::buildCommands()
     make(tools, ParentsPage, QStringLiteral("両親のペアリングページ"), {}, [this] {
         ParentsPageClick(focusWidget() != eblEdit[pairing::SlotFemaleBreed - 1]);
     });
-    later(tools, {QStringLiteral("飼育舎の管理"), QStringLiteral("特定行を表示しない")});
+    later(tools, {QStringLiteral("飼育舎の管理")});
+    make(tools, HideRows, QStringLiteral("特定行を表示しない"), {}, [this] { HideRowsClick(); });
+    HideRows->setCheckable(true);
+    HideRows->setChecked(m_main.specificRowsHidden());
+    HideRows->setToolTip(m_main.specificRowsHidden() ? QStringLiteral("個体マスターの特定行を表示する")
+                                                     : QStringLiteral("個体マスターの特定行を表示しない"));
     make(tools, NearCheck, QStringLiteral("ペア近親交配度チェック"), {}, [this] { NearCheckClick(); });
     later(tools, {QStringLiteral("個体系統管理表")});
 
@@ -678,11 +683,34 @@ void TPairForm::ChildShowClick(bool all)
     takeInput();
     offspring::PageRef ref = m_session.pageRef();
     const offspring::ShowResult r = offspring::showChildMaster(
-        m_session.child, ref, currentResultRow(), all ? offspring::View::Pair : offspring::View::Brood);
+        m_session.child, ref, currentResultRow(), all ? offspring::View::Pair : offspring::View::Brood,
+        hiddenMasterRows());
     ChildGrid->setTable(&m_session.child.table);
     for (const QString& m : {r.refusal, r.note})
         if (!m.isEmpty())
             msg::showMessage(m, msg::Warning, msg::Ok, msg::DefOk);
+}
+
+// The master rows the main window hides ("特定行を表示しない"), ascending.
+QList<int> TPairForm::hiddenMasterRows() const
+{
+    QList<int> rows;
+    if (!m_main.specificRowsHidden())
+        return rows;
+    for (int r = 1; r < m_main.master.rows(); ++r)
+        if (m_main.ExtGrid1->isRowHidden(r - 1))
+            rows.append(r);
+    return rows;
+}
+
+// The hiding of the master's specific rows, shared with the main window.
+void TPairForm::HideRowsClick()
+{
+    m_main.ShowLineExClick();
+    const bool hidden = m_main.specificRowsHidden();
+    HideRows->setChecked(hidden);
+    HideRows->setToolTip(hidden ? QStringLiteral("個体マスターの特定行を表示する")
+                                : QStringLiteral("個体マスターの特定行を表示しない"));
 }
 
 void TPairForm::ChildClearClick()

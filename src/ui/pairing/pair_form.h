@@ -67,6 +67,7 @@ public:
     QAction* MemoryBoxUse = nullptr;
     QAction* ParentsPage = nullptr;
     QAction* NearCheck = nullptr;
+    QAction* HideRows = nullptr;
     QAction* DirectRegister = nullptr;
     QAction* ChildShow = nullptr;
     QAction* ChildShowAll = nullptr;
@@ -100,6 +101,7 @@ public:
     void MemoryBoxAddClick();
     void ParentsPageClick(bool male);
     void NearCheckClick();
+    void HideRowsClick();
     void DirectRegisterClick();
     void ChildShowClick(bool all);
     void ChildClearClick();
@@ -119,6 +121,7 @@ private:
     // Session to widgets, and what the user typed back into the session.
     void showPage();
     void takeInput();
+    QList<int> hiddenMasterRows() const;
     void showOutcome(const pairing::Outcome& o);
     void updateNavigation();
     bool confirm(const QString& question, int kind);

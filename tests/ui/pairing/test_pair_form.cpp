@@ -1,5 +1,6 @@
 #include "finch_root.h"
 #include "model/core/message.h"
+#include "model/core/settings_files.h"
 #include "model/pairing/pair_store.h"
 #include "pedigree_root.h"
 #include "test_support.h"
@@ -144,6 +145,29 @@ private slots:
         o.pair->NearCheckClick();
         // The message names the page's caption of the box (the fixture's pages keep the control names).
         QCOMPARE(o.messages.texts(), QStringList{u"pLabel6が空白です。チェックできません。"_s});
+    }
+
+    // The window's switch hides the main window's specific rows, and the child master leaves them out.
+    void hidingSpecificRows()
+    {
+        Open o;
+        for (int i = 0; i < 4; ++i)
+            o.pair->NextClick(); // page 5: its young BB1-13 and BB1-14 are the pair of page 6
+        o.pair->ChildShowClick(true);
+        const int shown = o.pair->session().child.table.rows();
+        QVERIFY(!o.form->specificRowsHidden());
+
+        setFlag(o.form->pet.optionFlags, 16, u'1'); // individuals of a current pairing
+        o.pair->HideRows->trigger();
+        QVERIFY(o.form->specificRowsHidden());
+        QVERIFY(o.pair->HideRows->isChecked());
+        QCOMPARE(o.pair->HideRows->toolTip(), u"個体マスターの特定行を表示する"_s);
+        o.pair->ChildShowClick(true);
+        QCOMPARE(o.pair->session().child.table.rows(), shown - 2);
+
+        o.pair->HideRows->trigger();
+        QVERIFY(!o.form->specificRowsHidden());
+        QCOMPARE(o.pair->HideRows->toolTip(), u"個体マスターの特定行を表示しない"_s);
     }
 
     // The same code for male and female keeps the window open; a sound page closes and stores its place.
