@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using pairing::Outcome;
 
 TPairForm::TPairForm(TForm1& main, QWidget* parent)
@@ -142,7 +144,15 @@ void TPairForm::buildPanel()
     column->addWidget(split, 1);
     connect(&m_results, &CellTable::dataChanged, this, &TPairForm::markModified);
     setCentralWidget(central);
-    statusBar();
+    // The insert or overwrite state, one for both tables (as the Insert key of the keyboard is one).
+    ModePanel = new QLabel(ExtGrid1->mInsertMode() ? QStringLiteral("挿入") : QStringLiteral("上書"), this);
+    statusBar()->addWidget(ModePanel);
+    ChildGrid->setInsertMode(ExtGrid1->mInsertMode());
+    for (auto [grid, other] : {std::pair{ExtGrid1, ChildGrid}, std::pair{ChildGrid, ExtGrid1}})
+        connect(grid, &TExtGrid::insertModeChanged, this, [this, other](bool insert) {
+            ModePanel->setText(insert ? QStringLiteral("挿入") : QStringLiteral("上書"));
+            other->setInsertMode(insert);
+        });
 }
 
 void TPairForm::buildCommands()

@@ -50,6 +50,7 @@ public:
     QLineEdit* PageBox = nullptr;
     QToolButton* HistoryBack = nullptr;
     QToolButton* HistoryForward = nullptr;
+    QLabel* ModePanel = nullptr; // "挿入" / "上書"
     QLabel* PageCountLabel = nullptr;
     QToolButton* HideDissolvedButton = nullptr; // "インデックスで解散ペアを表示しない"
 

@@ -76,6 +76,14 @@ private slots:
         QVERIFY(!o.pair->PriorButton->isEnabled());
         QVERIFY(o.pair->NextButton->isEnabled());
         QCOMPARE(o.pair->ExtGrid1->cellText(1, 0), u"抱卵開始日"_s);
+        // The insert or overwrite state of either table shows in the status bar.
+        QCOMPARE(o.pair->ModePanel->text(), u"挿入"_s);
+        o.pair->ChildGrid->setInsertMode(false);
+        QCOMPARE(o.pair->ModePanel->text(), u"上書"_s);
+        QVERIFY(!o.pair->ExtGrid1->mInsertMode());
+        o.pair->ExtGrid1->setInsertMode(true);
+        QVERIFY(o.pair->ChildGrid->mInsertMode());
+        QCOMPARE(o.pair->ModePanel->text(), u"挿入"_s);
         QVERIFY(!o.pair->laterCommands.isEmpty());
         for (QAction* a : o.pair->laterCommands)
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
