@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,6 +98,13 @@ void TPairForm::buildPanel()
         c->setEditable(true);
         c->installEventFilter(this);
         connect(c, &QComboBox::editTextChanged, this, &TPairForm::markModified);
+        c->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(c->lineEdit(), &QWidget::customContextMenuRequested, this, [this, c](const QPoint& at) {
+            QMenu menu(this);
+            const QAction* remove = menu.addAction(QStringLiteral("リストから削除"));
+            if (menu.exec(c->lineEdit()->mapToGlobal(at)) == remove)
+                RemoveListEntry(c);
+        });
     };
     combo(EblComboBox1, QStringLiteral("EblComboBox1"));
     combo(EblComboBox2, QStringLiteral("EblComboBox2"));
@@ -721,6 +729,20 @@ void TPairForm::HideRowsClick()
     HideRows->setChecked(hidden);
     HideRows->setToolTip(hidden ? QStringLiteral("個体マスターの特定行を表示する")
                                 : QStringLiteral("個体マスターの特定行を表示しない"));
+}
+
+// "リストから削除": the entry the drop-down box shows leaves its list; the page keeps its text.
+void TPairForm::RemoveListEntry(QComboBox* box)
+{
+    QStringList& entries = box == EblComboBox1 ? m_session.cageKinds : m_session.cageSizes;
+    const QString text = box->currentText();
+    if (!entries.contains(text))
+        return;
+    entries.removeAll(text);
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(entries);
+    box->setEditText(text);
 }
 
 void TPairForm::ChildClearClick()

@@ -103,6 +103,7 @@ public:
     void ParentsPageClick(bool male);
     void NearCheckClick();
     void HideRowsClick();
+    void RemoveListEntry(QComboBox* box);
     void DirectRegisterClick();
     void ChildShowClick(bool all);
     void ChildClearClick();

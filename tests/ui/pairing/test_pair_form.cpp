@@ -155,6 +155,25 @@ private slots:
         QCOMPARE(o.messages.texts(), QStringList{u"pLabel6が空白です。チェックできません。"_s});
     }
 
+    // Enter in a drop-down box puts its text at the top of the list; "リストから削除" takes it out again and
+    // leaves the page's text alone.
+    void dropDownLists()
+    {
+        Open o;
+        QComboBox* kind = o.pair->EblComboBox1;
+        for (const QString& text : {u"竹カゴ"_s, u"金網"_s, u"竹カゴ"_s}) {
+            kind->setEditText(text);
+            QTest::keyClick(kind, Qt::Key_Return);
+        }
+        QCOMPARE(o.pair->session().cageKinds, (QStringList{u"竹カゴ"_s, u"金網"_s}));
+        o.pair->RemoveListEntry(kind);
+        QCOMPARE(o.pair->session().cageKinds, QStringList{u"金網"_s});
+        QCOMPARE(kind->currentText(), u"竹カゴ"_s);
+        QCOMPARE(kind->count(), 1);
+        o.pair->RemoveListEntry(kind); // not listed: nothing happens
+        QCOMPARE(o.pair->session().cageKinds, QStringList{u"金網"_s});
+    }
+
     // The window's switch hides the main window's specific rows, and the child master leaves them out.
     void hidingSpecificRows()
     {
