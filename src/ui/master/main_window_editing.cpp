@@ -710,23 +710,8 @@ void TForm1::setColumnCaption(int column, const QString& caption)
 
 void TForm1::editHeaderCaption(int column)
 {
-    QHeaderView* header = ExtGrid1->horizontalHeader();
-    auto* edit = new QLineEdit(columns.value(column).caption, header);
-    edit->setObjectName(QStringLiteral("captionEdit"));
-    edit->setGeometry(header->sectionViewportPosition(column - 1), 0, header->sectionSize(column - 1),
-                      header->height());
-    edit->selectAll();
-    edit->show();
-    edit->setFocus();
-    auto finish = [this, edit, column] {
-        if (!edit->property("done").toBool()) {
-            edit->setProperty("done", true);
-            setColumnCaption(column, edit->text());
-            edit->deleteLater();
-            ExtGrid1->setFocus();
-        }
-    };
-    connect(edit, &QLineEdit::editingFinished, this, finish);
+    ExtGrid1->editTitle(column, columns.value(column).caption,
+                        [this, column](const QString& text) { setColumnCaption(column, text); });
 }
 
 void TForm1::showSexList(int row)

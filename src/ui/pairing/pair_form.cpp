@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +152,8 @@ void TPairForm::buildPanel()
     split->addWidget(ExtGrid1);
     column->addWidget(split, 1);
     connect(&m_results, &CellTable::dataChanged, this, &TPairForm::markModified);
+    connect(ExtGrid1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int section) { EditResultTitle(section + 1); });
     setCentralWidget(central);
     // The insert or overwrite state, one for both tables (as the Insert key of the keyboard is one).
     ModePanel = new QLabel(ExtGrid1->mInsertMode() ? QStringLiteral("挿入") : QStringLiteral("上書"), this);
@@ -729,6 +732,23 @@ void TPairForm::HideRowsClick()
     HideRows->setChecked(hidden);
     HideRows->setToolTip(hidden ? QStringLiteral("個体マスターの特定行を表示する")
                                 : QStringLiteral("個体マスターの特定行を表示しない"));
+}
+
+// A double-click on a title of the results table: the column's new title goes to the page and, when the
+// page is saved with its layout, to every page of the mid class.
+void TPairForm::EditResultTitle(int column)
+{
+    if (column < 1 || column >= m_session.layout.columns.size())
+        return;
+    ExtGrid1->editTitle(column, m_session.layout.columns[column].title, [this, column](const QString& typed) {
+        const QString text = typed.trimmed();
+        if (text.isEmpty() || column >= m_session.layout.columns.size()
+            || text == m_session.layout.columns[column].title)
+            return;
+        m_session.layout.columns[column].title = text;
+        m_results.setCell(0, column, text);
+        markModified();
+    });
 }
 
 // "リストから削除": the entry the drop-down box shows leaves its list; the page keeps its text.

@@ -104,6 +104,7 @@ public:
     void NearCheckClick();
     void HideRowsClick();
     void RemoveListEntry(QComboBox* box);
+    void EditResultTitle(int column);
     void DirectRegisterClick();
     void ChildShowClick(bool all);
     void ChildClearClick();

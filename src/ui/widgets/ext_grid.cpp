@@ -9,6 +9,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -1308,4 +1309,23 @@ void TExtGrid::paintCorner(QWidget* corner)
         opt.palette.setColor(QPalette::ButtonText, fg);
     }
     corner->style()->drawControl(QStyle::CE_Header, &opt, &painter, corner);
+}
+
+void TExtGrid::editTitle(int col, const QString& text, const std::function<void(const QString&)>& done)
+{
+    QHeaderView* header = horizontalHeader();
+    auto* edit = new QLineEdit(text, header);
+    edit->setObjectName(QStringLiteral("captionEdit"));
+    edit->setGeometry(header->sectionViewportPosition(col - 1), 0, header->sectionSize(col - 1), header->height());
+    edit->selectAll();
+    edit->show();
+    edit->setFocus();
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, done] {
+        if (edit->property("done").toBool())
+            return;
+        edit->setProperty("done", true);
+        done(edit->text());
+        edit->deleteLater();
+        setFocus();
+    });
 }

@@ -121,6 +121,9 @@ public:
     static QString CommaCut(const QString& text) { return grid_format::CommaCut(text); }
     // The caption preceded by blanks that centre it in the column.
     QString mSetTitleWidht(int col, const QString& caption) const;
+    // An edit box over the title of column col holding text; when it is left (Enter, focus away) done
+    // gets its text, once, and the grid takes the focus back.
+    void editTitle(int col, const QString& text, const std::function<void(const QString&)>& done);
     // Fits the column to whole digits of the average character width; returns that count minus one.
     int ChengeWidthSize(int col);
     // The text a cell shows (numbers formatted), as drawn when it is not being edited.

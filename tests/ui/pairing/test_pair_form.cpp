@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -153,6 +154,26 @@ private slots:
         o.pair->NearCheckClick();
         // The message names the page's caption of the box (the fixture's pages keep the control names).
         QCOMPARE(o.messages.texts(), QStringList{u"pLabel6が空白です。チェックできません。"_s});
+    }
+
+    // A title of the results table is edited in a box over it; the page takes it, the layout is saved with it.
+    void resultTitleEdit()
+    {
+        Open o;
+        o.pair->EditResultTitle(2);
+        auto* edit = o.pair->ExtGrid1->horizontalHeader()->findChild<QLineEdit*>(u"captionEdit"_s);
+        QVERIFY(edit);
+        edit->setText(u"  産卵数(個)  "_s);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(o.pair->ExtGrid1->cellText(2, 0), u"産卵数(個)"_s);
+        QVERIFY(o.pair->pageModified());
+        o.pair->FileSaveClick();
+        pairing::PairPage saved;
+        QVERIFY(pairing::readPage(o.page(1), saved).ok);
+        QCOMPARE(saved.results.value(0).value(2), u"産卵数(個)"_s);
+        pairing::PairColumnFile layout;
+        pairing::loadPairColumns(o.form->openedClass(), layout);
+        QCOMPARE(layout.columns.value(2).title, u"産卵数(個)"_s);
     }
 
     // Enter in a drop-down box puts its text at the top of the list; "リストから削除" takes it out again and
