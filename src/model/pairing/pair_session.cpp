@@ -843,6 +843,17 @@ Outcome PairSession::resetTable()
 
 // ---------------------------------------------------------------------------------------------------
 
+dates::DateEntry PairSession::dateEntry() const
+{
+    const OpenClass& c = m_class;
+    dates::DateEntry entry;
+    entry.dateMode = c.min.dateMode;
+    entry.yearBox = c.min.yearText;
+    entry.eraLetter = flagAt(c.min.minFlags, flag_pos::eraLetter);
+    entry.eraBaseYear = c.pet.eraBaseYear;
+    return entry;
+}
+
 dates::DateCompletion PairSession::completeBoxDate(int slot, const QString& typed)
 {
     dates::DateCompletion done;
@@ -850,13 +861,8 @@ dates::DateCompletion PairSession::completeBoxDate(int slot, const QString& type
     done.text = typed;
     if ((slot != SlotFormed && slot != SlotDissolved) || typed.trimmed().isEmpty())
         return done;
-    const OpenClass& c = m_class;
-    dates::DateEntry entry;
+    dates::DateEntry entry = dateEntry();
     entry.text = typed;
-    entry.dateMode = c.min.dateMode;
-    entry.yearBox = c.min.yearText;
-    entry.eraLetter = flagAt(c.min.minFlags, flag_pos::eraLetter);
-    entry.eraBaseYear = c.pet.eraBaseYear;
     done = dates::CutPiriod(entry);
     if (done.outcome != dates::DateCompletion::Kept && page.text(slot) != done.text) {
         page.setText(slot, done.text);

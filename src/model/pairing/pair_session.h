@@ -161,6 +161,8 @@ public:
 
     // --- other commands ---
 
+    // The date-entry settings of the class (year box, era letter); text and key are the caller's.
+    dates::DateEntry dateEntry() const;
     // Enter in the formation or dissolution date box: the typed text completed by the date-entry rule
     // into the page. Returns the completion (its message is to be shown).
     dates::DateCompletion completeBoxDate(int slot, const QString& typed);

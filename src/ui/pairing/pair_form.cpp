@@ -1,6 +1,7 @@
 #include "ui/pairing/pair_form.h"
 
 #include "model/core/message.h"
+#include "model/master/master_file.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_store.h"
 #include "ui/master/main_window.h"
@@ -11,6 +12,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -136,6 +138,8 @@ void TPairForm::buildPanel()
         auto* b = new QPushButton(text, childBox);
         connect(b, &QPushButton::clicked, this, run);
         childBar->addWidget(b);
+        if (text == QStringLiteral("登録"))
+            ChildRegisterButton = b;
     }
     childBar->addStretch();
     childColumn->addLayout(childBar);
@@ -143,6 +147,8 @@ void TPairForm::buildPanel()
     ChildGrid->setObjectName(QStringLiteral("ChildGrid"));
     ChildGrid->setTable(&m_session.child.table);
     ChildGrid->installEventFilter(this);
+    ChildGrid->OnKeyDown = [this](QKeyEvent* e) { return childKeyDown(e); };
+    showChildState();
     childColumn->addWidget(ChildGrid);
     split->addWidget(childBox);
     ExtGrid1 = new TExtGrid(split);
@@ -582,12 +588,20 @@ void TPairForm::InsertRowClick()
 
 void TPairForm::DeleteRowClick()
 {
-    if (m_childActive) {
-        msg::showMessage(pairing::PairSession::childMasterRefusal(), msg::Warning, msg::Ok, msg::DefOk);
-        return;
-    }
     if (backupStops())
         return;
+    if (m_childActive) {
+        // The young goes from the master too.
+        const QString done = offspring::deleteChildRow(m_session.child, m_main.openedClass(), ChildGrid->row());
+        if (m_session.child.table.rows() < 2)
+            m_session.child.appendRow();
+        ChildGrid->setTable(&m_session.child.table);
+        m_main.showMasterInGrid();
+        showChildState();
+        if (!done.isEmpty())
+            msg::showMessage(done, msg::Information, msg::Ok, msg::DefOk);
+        return;
+    }
     takeInput();
     const Outcome o = m_session.deleteResultRow(currentResultRow());
     showPage();
@@ -699,6 +713,97 @@ void TPairForm::DirectRegisterClick()
         msg::showMessage(r.message, msg::Information, msg::Ok, msg::DefOk);
 }
 
+void TPairForm::showChildState()
+{
+    if (ChildRegisterButton)
+        ChildRegisterButton->setEnabled(m_session.child.modified);
+}
+
+bool TPairForm::childKeyDown(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+        key == Qt::Key_Meta || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    offspring::ChildMaster& child = m_session.child;
+    const int row = ChildGrid->row();
+    const int col = ChildGrid->col();
+    if (row < 1 || row >= kMaxMasterRows)
+        return false;
+    takeInput();
+    offspring::PageRef ref = m_session.pageRef();
+    const int brood = currentResultRow();
+    if (const QString missing = offspring::missingBirthDateForEdit(ref, brood); !missing.isEmpty()) {
+        msg::showMessage(missing, msg::Warning, msg::Ok, msg::DefOk);
+        return true;
+    }
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (!enter && !arrow)
+        return false;
+
+    OpenClass& cls = ref.cls;
+    offspring::fillSiblingCode(child, cls, brood, row);
+    dates::DateEntry entry = m_session.dateEntry();
+    entry.key = enter ? dates::DateKey::Enter
+                : key == Qt::Key_Up   ? dates::DateKey::Up
+                : key == Qt::Key_Down ? dates::DateKey::Down
+                : key == Qt::Key_Left ? dates::DateKey::Left
+                                      : dates::DateKey::Right;
+    entry.month = QDate::currentDate().month(); // a day alone is a day of this month
+    const dates::DateCompletion done = offspring::completeDate(child, cls, row, col, entry);
+    if (!done.message.isEmpty())
+        msg::showMessage(done.message, msg::Information, msg::Ok, msg::DefOk);
+
+    const auto addRowBelow = [&] {
+        if (row < child.table.rows() - 1)
+            return true;
+        if (!child.appendRow())
+            return false;
+        ChildGrid->setTable(&child.table);
+        ChildGrid->setCurrentCell(col, row);
+        return true;
+    };
+    if (arrow) {
+        if (key == Qt::Key_Down)
+            addRowBelow();
+        ChildGrid->viewport()->update();
+        showChildState();
+        return false; // the grid moves the current cell
+    }
+
+    if (col == cls.positions.whin() && !child.table.cell(row, col).isEmpty()) {
+        const offspring::BreedEnter made = offspring::enterBreed(child, ref, brood, row);
+        ChildGrid->viewport()->update();
+        showChildState();
+        if (!made.message.isEmpty())
+            msg::showMessage(made.message, msg::Warning, msg::Ok, msg::DefOk);
+        if (made.closeWindow) {
+            close();
+            return true;
+        }
+        if (!made.message.isEmpty())
+            return true;
+    }
+    switch (m_session.enterMode) {
+    case pairing::EnterMode::Right:
+        if (col < child.table.columns() - 1)
+            ChildGrid->setCurrentCell(col + 1, row);
+        else if (addRowBelow())
+            ChildGrid->setCurrentCell(1, row + 1);
+        break;
+    case pairing::EnterMode::Down:
+        if (addRowBelow())
+            ChildGrid->setCurrentCell(col, row + 1);
+        break;
+    case pairing::EnterMode::Stay:
+        break;
+    }
+    ChildGrid->viewport()->update();
+    showChildState();
+    return true;
+}
+
 void TPairForm::ChildShowClick(bool all)
 {
     takeInput();
@@ -707,6 +812,7 @@ void TPairForm::ChildShowClick(bool all)
         m_session.child, ref, currentResultRow(), all ? offspring::View::Pair : offspring::View::Brood,
         hiddenMasterRows());
     ChildGrid->setTable(&m_session.child.table);
+    showChildState();
     for (const QString& m : {r.refusal, r.note})
         if (!m.isEmpty())
             msg::showMessage(m, msg::Warning, msg::Ok, msg::DefOk);
@@ -769,6 +875,7 @@ void TPairForm::ChildClearClick()
 {
     m_session.child.clear(m_main.openedClass());
     ChildGrid->setTable(&m_session.child.table);
+    showChildState();
 }
 
 void TPairForm::ChildRegisterClick()
@@ -785,6 +892,7 @@ void TPairForm::ChildRegisterClick()
         m_session.pageModified = true;
     m_main.showMasterInGrid();
     showPage();
+    showChildState();
     if (!r.message.isEmpty())
         msg::showMessage(r.message, msg::Information, msg::Ok, msg::DefOk);
 }

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QKeyEvent;
 class QToolButton;
 class TExtGrid;
 class TForm1;
@@ -44,6 +45,7 @@ public:
     QLabel* Image2 = nullptr;
     QFrame* Bevel1 = nullptr;
     TExtGrid* ChildGrid = nullptr;
+    QPushButton* ChildRegisterButton = nullptr; // "登録": enabled while the child master holds changes
     TExtGrid* ExtGrid1 = nullptr;
     QToolButton* PriorButton = nullptr;
     QToolButton* NextButton = nullptr;
@@ -132,6 +134,9 @@ private:
     bool backupStops();
     int currentResultRow() const;
     void markModified();
+    // A key in the child master (the grid's own handling follows unless true is returned).
+    bool childKeyDown(QKeyEvent* event);
+    void showChildState();
 
     TForm1& m_main;
     pairing::PairSession m_session;

@@ -1,6 +1,7 @@
 #include "finch_root.h"
 #include "model/core/message.h"
 #include "model/core/settings_files.h"
+#include "model/pairing/offspring.h"
 #include "model/pairing/pair_store.h"
 #include "pedigree_root.h"
 #include "test_support.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -314,6 +316,126 @@ private slots:
         QVERIFY(pairing::readPage(o.form->openedClass().root.pageFile(pedigree::finches(), pedigree::pairCode(1)), saved)
                     .ok);
         QCOMPARE(saved.text(pairing::SlotFemaleCode), pedigree::code(2));
+    }
+
+    // The child master's keys: a young added by hand in 表示１ and registered, the refusals, and its
+    // deletion through the window's row delete.
+    void childMasterKeys()
+    {
+        Open o;
+        TPairForm* w = o.pair;
+        const ColumnPositions& pos = o.form->openedClass().positions;
+        const int hatch = offspring::resultColumn(w->session().pageRef().columns, u"wfuk"_s);
+        QVERIFY(hatch > 0);
+        TExtGrid* child = w->ChildGrid;
+        QPushButton* registerButton = nullptr;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == u"登録"_s)
+                registerButton = b;
+        QVERIFY(registerButton);
+
+        // Without the brood's hatch date no key does anything.
+        w->ExtGrid1->setCurrentCell(hatch, 1);
+        child->setCurrentCell(pos.whin(), 1);
+        child->setCellText(pos.whin(), 1, u"十姉妹"_s);
+        o.messages.messages.clear();
+        QTest::keyClick(child, Qt::Key_Return);
+        QCOMPARE(o.messages.texts(),
+                 QStringList{u"繁殖成績表1行目の孵化年月日が空白です。登録したい行でカーソル点滅させて下さい。"_s});
+        QCOMPARE(child->cellText(pos.wcod(), 1), QString());
+
+        // A new young: code, sibling code, birth date, parents' pair code; Enter then moves right.
+        w->ExtGrid1->setCellText(hatch, 1, u"2025.05.01"_s);
+        w->ChildShowClick(false);
+        child->setCurrentCell(pos.whin(), 1);
+        child->setCellText(pos.whin(), 1, u"十姉妹"_s);
+        o.messages.messages.clear();
+        QTest::keyClick(child, Qt::Key_Return);
+        QCOMPARE(o.messages.texts(), QStringList{});
+        QCOMPARE(child->cellText(pos.wcod(), 1), u"BB1-17"_s);
+        QCOMPARE(child->cellText(pos.wfco(), 1), u"1R-1"_s);
+        QCOMPARE(child->cellText(pos.wymd(), 1), u"2025.05.01"_s);
+        QCOMPARE(child->cellText(pos.wpco(), 1), pedigree::pairCode(1));
+        QCOMPARE(child->col(), pos.whin() + 1);
+        QVERIFY(registerButton->isEnabled());
+
+        // A date typed short is completed when the cell is left; Down on the last row adds a row.
+        child->setCurrentCell(pos.wymd(), 1);
+        child->setCellText(pos.wymd(), 1, u"2025.5.2"_s);
+        const int rows = child->rowCount();
+        QTest::keyClick(child, Qt::Key_Down);
+        QCOMPARE(child->cellText(pos.wymd(), 1), u"2025.05.02"_s);
+        QCOMPARE(child->rowCount(), rows + 1);
+
+        // A code whose serial is not a positive number is refused.
+        child->setCurrentCell(pos.whin(), 2);
+        child->setCellText(pos.whin(), 2, u"十姉妹"_s);
+        child->setCellText(pos.wcod(), 2, u"BB1-0"_s);
+        o.messages.messages.clear();
+        QTest::keyClick(child, Qt::Key_Return);
+        QCOMPARE(o.messages.texts(),
+                 QStringList{u"個体コードが異常です。\rコードを消してから「品種名」でEnterキーを押して下さい。"_s});
+        QCOMPARE(child->col(), pos.whin());
+        child->setCellText(pos.wcod(), 2, QString());
+        child->setCellText(pos.whin(), 2, QString());
+
+        registerButton->click();
+        QCOMPARE(o.messages.texts().last(), u"登録は完了しました。"_s);
+        QVERIFY(!registerButton->isEnabled());
+        const CellTable& master = o.form->openedClass().master;
+        int young = 0;
+        for (int r = 1; r < master.rows(); ++r)
+            if (master.cell(r, pos.wcod()) == u"BB1-17"_s)
+                young = r;
+        QVERIFY(young > 0);
+        QCOMPARE(master.cell(young, pos.wfco()), u"1R-1"_s);
+        QCOMPARE(master.cell(young, pos.wymd()), u"2025.05.02"_s);
+        QCOMPARE(master.cell(young, pos.wpco()), pedigree::pairCode(1));
+
+        // 表示2 takes no new young.
+        w->ChildShowClick(true);
+        const int last = child->rowCount() - 1;
+        child->setCurrentCell(pos.whin(), last);
+        child->setCellText(pos.whin(), last, u"十姉妹"_s);
+        o.messages.messages.clear();
+        QTest::keyClick(child, Qt::Key_Return);
+        QCOMPARE(o.messages.texts(), QStringList{u"表示２ボタンでは新規登録できません。表示１ボタンをご利用下さい。"_s});
+        QCOMPARE(child->cellText(pos.wcod(), last), QString());
+
+        // Deleting the young's child row deletes its master row.
+        w->ChildShowClick(false);
+        child->setFocus();
+        QTRY_VERIFY(child->hasFocus());
+        child->setCurrentCell(pos.wcod(), 1);
+        QCOMPARE(child->cellText(pos.wcod(), 1), u"BB1-17"_s);
+        const int before = master.rows();
+        o.messages.messages.clear();
+        w->DeleteRowClick();
+        QCOMPARE(o.messages.texts(), QStringList{u"個体マスターからも削除しました。"_s});
+        QCOMPARE(master.rows(), before - 1);
+        for (int r = 1; r < master.rows(); ++r)
+            QVERIFY(master.cell(r, pos.wcod()) != u"BB1-17"_s);
+    }
+
+    // A serial used twice in the master closes the window instead of making a young.
+    void doubledSerialClosesTheWindow()
+    {
+        Open o;
+        const ColumnPositions& pos = o.form->openedClass().positions;
+        o.form->openedClass().master.setCell(16, pos.wcod(), pedigree::code(3));
+        const int hatch = offspring::resultColumn(o.pair->session().pageRef().columns, u"wfuk"_s);
+        o.pair->ExtGrid1->setCurrentCell(hatch, 1);
+        o.pair->ExtGrid1->setCellText(hatch, 1, u"2025.05.01"_s);
+        o.pair->ChildShowClick(false);
+        TExtGrid* child = o.pair->ChildGrid;
+        child->setCurrentCell(pos.whin(), 1);
+        child->setCellText(pos.whin(), 1, u"十姉妹"_s);
+        o.messages.messages.clear();
+        QTest::keyClick(child, Qt::Key_Return);
+        QCOMPARE(o.messages.texts().first(),
+                 u"コード 4 が重複しました。［個体マスター．．．ファイル．．．システム復元］を行って下さい。"_s);
+        QVERIFY(!o.pair->isVisible());
+        QCOMPARE(child->cellText(pos.wcod(), 1), QString());
     }
 
     void escapeCloses()
