@@ -592,7 +592,9 @@ void TPairForm::DeleteRowClick()
         return;
     if (m_childActive) {
         // The young goes from the master too.
-        const QString done = offspring::deleteChildRow(m_session.child, m_main.openedClass(), ChildGrid->row());
+        OpenClass& cls = m_main.openedClass();
+        const QString done = offspring::deleteChildRow(m_session.child, cls, ChildGrid->row());
+        m_main.maxMline = countMaxMline(cls.master, cls.positions.wcod());
         if (m_session.child.table.rows() < 2)
             m_session.child.appendRow();
         ChildGrid->setTable(&m_session.child.table);

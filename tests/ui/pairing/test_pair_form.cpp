@@ -366,6 +366,13 @@ private slots:
         QTest::keyClick(child, Qt::Key_Down);
         QCOMPARE(child->cellText(pos.wymd(), 1), u"2025.05.02"_s);
         QCOMPARE(child->rowCount(), rows + 1);
+        // Enter moving down past the last row adds one too.
+        w->session().enterMode = pairing::EnterMode::Down;
+        child->setCurrentCell(pos.wymd(), rows);
+        QTest::keyClick(child, Qt::Key_Return);
+        QCOMPARE(child->rowCount(), rows + 2);
+        QCOMPARE(child->row(), rows + 1);
+        w->session().enterMode = pairing::EnterMode::Right;
 
         // A code whose serial is not a positive number is refused.
         child->setCurrentCell(pos.whin(), 2);
