@@ -7,6 +7,7 @@
 #include "model/pairing/pair_links.h"
 #include "model/pairing/pair_store.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -851,6 +852,7 @@ dates::DateEntry PairSession::dateEntry() const
     entry.yearBox = c.min.yearText;
     entry.eraLetter = flagAt(c.min.minFlags, flag_pos::eraLetter);
     entry.eraBaseYear = c.pet.eraBaseYear;
+    entry.month = QDate::currentDate().month(); // a day alone is a day of this month
     return entry;
 }
 

@@ -752,7 +752,6 @@ bool TPairForm::childKeyDown(QKeyEvent* event)
                 : key == Qt::Key_Down ? dates::DateKey::Down
                 : key == Qt::Key_Left ? dates::DateKey::Left
                                       : dates::DateKey::Right;
-    entry.month = QDate::currentDate().month(); // a day alone is a day of this month
     const dates::DateCompletion done = offspring::completeDate(child, cls, row, col, entry);
     if (!done.message.isEmpty())
         msg::showMessage(done.message, msg::Information, msg::Ok, msg::DefOk);

@@ -7,6 +7,7 @@
 #include "model/pairing/pair_store.h"
 #include "test_support.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -485,6 +486,11 @@ private slots:
         QCOMPARE(done.text, u"2024.05.01"_s);
         QCOMPARE(s.page.text(SlotFormed), u"2024.05.01"_s);
         QVERIFY(s.pageModified);
+        s.pageModified = false;
+        // A day alone is a day of this month (of the year box's year).
+        const QString day = s.completeBoxDate(SlotDissolved, u"7"_s).text;
+        QCOMPARE(day.section(u'.', 1, 1).toInt(), QDate::currentDate().month());
+        QCOMPARE(day.section(u'.', 2, 2), u"07"_s);
         s.pageModified = false;
         s.completeBoxDate(SlotFree, u"2024.5.1"_s); // not a date box
         QVERIFY(!s.pageModified);
