@@ -155,6 +155,7 @@ void TPairForm::buildPanel()
     ExtGrid1->setObjectName(QStringLiteral("ExtGrid1"));
     ExtGrid1->setTable(&m_results);
     ExtGrid1->installEventFilter(this);
+    ExtGrid1->OnKeyDown = [this](QKeyEvent* e) { return resultKeyDown(e); };
     split->addWidget(ExtGrid1);
     column->addWidget(split, 1);
     connect(&m_results, &CellTable::dataChanged, this, &TPairForm::markModified);
@@ -802,6 +803,42 @@ bool TPairForm::childKeyDown(QKeyEvent* event)
     }
     ChildGrid->viewport()->update();
     showChildState();
+    return true;
+}
+
+// Enter in the results table (after the pair-name check of the event filter) moves as the Enter mode says:
+// right past the last column goes to column 1 of the next row, and a row is added below the last when needed.
+bool TPairForm::resultKeyDown(QKeyEvent* event)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const int row = ExtGrid1->row();
+    const int col = ExtGrid1->col();
+    auto addRowBelow = [this, row] {
+        if (row < m_results.rows() - 1)
+            return true;
+        takeInput();
+        if (!m_session.appendResultRow())
+            return false;
+        m_results.reset(m_session.page.results, m_results.columns());
+        markModified();
+        return true;
+    };
+    switch (m_session.enterMode) {
+    case pairing::EnterMode::Right:
+        if (col < m_results.columns() - 1)
+            ExtGrid1->setCurrentCell(col + 1, row);
+        else if (addRowBelow())
+            ExtGrid1->setCurrentCell(1, row + 1);
+        break;
+    case pairing::EnterMode::Down:
+        if (addRowBelow())
+            ExtGrid1->setCurrentCell(col, row + 1);
+        break;
+    case pairing::EnterMode::Stay:
+        break;
+    }
     return true;
 }
 

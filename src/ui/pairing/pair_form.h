@@ -135,6 +135,7 @@ private:
     int currentResultRow() const;
     void markModified();
     // A key in the child master (the grid's own handling follows unless true is returned).
+    bool resultKeyDown(QKeyEvent* event);
     bool childKeyDown(QKeyEvent* event);
     void showChildState();
 

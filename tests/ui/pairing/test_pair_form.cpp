@@ -158,6 +158,31 @@ private slots:
         QCOMPARE(o.messages.texts(), QStringList{u"pLabel6が空白です。チェックできません。"_s});
     }
 
+    // Enter in the results table moves as the Enter mode says, adding a row below the last when needed.
+    void resultsTableEnter()
+    {
+        Open o;
+        TExtGrid* grid = o.pair->ExtGrid1;
+        const int columns = grid->table()->columns();
+        const int rows = grid->table()->rows();
+        grid->setFocus();
+        grid->setCurrentCell(1, rows - 1);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->col(), 2);
+        grid->setCurrentCell(columns - 1, rows - 1);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->table()->rows(), rows + 1);
+        QCOMPARE(grid->row(), rows);
+        QCOMPARE(grid->col(), 1);
+        o.pair->session().enterMode = pairing::EnterMode::Down;
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->row(), rows + 1);
+        QCOMPARE(grid->col(), 1);
+        o.pair->session().enterMode = pairing::EnterMode::Stay;
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->row(), rows + 1);
+    }
+
     // A title of the results table is edited in a box over it; the page takes it, the layout is saved with it.
     void resultTitleEdit()
     {
