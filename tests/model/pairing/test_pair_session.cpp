@@ -21,9 +21,9 @@ namespace {
 
 const QString kSecondLine = u"このままでは系統図の動作が異常となります。直ちに修正して下さい。"_s;
 
-struct PageSpec
+struct FixturePage
 {
-    PageSpec(int n, const QString& m = {}, const QString& f = {}, const QString& d = {})
+    FixturePage(int n, const QString& m = {}, const QString& f = {}, const QString& d = {})
         : number(n), male(m), female(f), dissolved(d)
     {
     }
@@ -84,14 +84,14 @@ struct Root
         return r;
     }
 
-    void pages(const QList<PageSpec>& specs)
+    void pages(const QList<FixturePage>& wanted)
     {
         const QList<ResultColumn> columns = defaultResultColumns(6, false);
         QStringList titles;
         for (const ResultColumn& col : columns)
             titles.append(col.title);
         int row = 0;
-        for (const PageSpec& s : specs) {
+        for (const FixturePage& s : wanted) {
             PairPage p;
             p.captions = {};
             for (int slot = 1; slot <= kSlotCount; ++slot)
