@@ -62,8 +62,5 @@ private:
 
     OpenClass& m_open;
     int m_tag = 0;
-    bool m_renaming = false;
     bool m_shown = false;
-    QString m_oldName;
-    int m_renameRow = 0;
 };

@@ -193,32 +193,16 @@ void TminClassForm::DeleteBtnClick()
 
 void TminClassForm::ChangeStartBtnClick()
 {
-    m_renameRow = grid->row();
-    m_oldName = reg.name(m_renameRow);
-    if (m_oldName.isEmpty())
-        return;
-    m_renaming = true;
-    ChangeStartBtn->setEnabled(false);
-    ChangeEndBtn->setEnabled(true);
-    grid->setCurrentCell(1, m_renameRow);
-    grid->setFocus();
+    beginRename(reg.name(grid->row()), ChangeStartBtn, ChangeEndBtn);
 }
 
 void TminClassForm::ChangeEndBtnClick()
 {
-    const QString newName = reg.name(m_renameRow);
-    if (newName.isEmpty()) {
-        info(QStringLiteral("空白は許可されません。"));
-        return;
-    }
-    if (msg::showMessage(m_oldName + QStringLiteral("を") + newName + QStringLiteral("に変更します。"),
-                         msg::Confirmation, msg::Ok | msg::Cancel, msg::DefOk) != msg::ResultOk)
+    if (!confirmRename(reg.name(m_renameRow)))
         return;
     const QString error = reg.rename(m_renameRow, m_oldName, m_open.pet, m_open.sub);
     listSettled();
-    m_renaming = false;
-    ChangeStartBtn->setEnabled(true);
-    ChangeEndBtn->setEnabled(false);
+    endRename(ChangeStartBtn, ChangeEndBtn);
     if (!error.isEmpty()) {
         info(error);
         return;

@@ -67,11 +67,8 @@ private:
 
     OpenClass& m_open;
     int m_tag = 0;
-    bool m_renaming = false;
     bool m_shown = false;
     bool m_cancelling = false;
-    QString m_oldName;
-    int m_renameRow = 0;
     bool m_mouseSelect = false; // a click may select the date column
     int m_dragRow = -1;         // the row whose number was pressed
 };

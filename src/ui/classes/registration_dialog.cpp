@@ -235,3 +235,33 @@ void RegistrationDialog::done(int result)
         return;
     QDialog::done(result);
 }
+
+void RegistrationDialog::beginRename(const QString& name, QPushButton* start, QPushButton* end)
+{
+    if (name.isEmpty())
+        return;
+    m_renameRow = grid->row();
+    m_oldName = name;
+    m_renaming = true;
+    start->setEnabled(false);
+    end->setEnabled(true);
+    grid->setCurrentCell(1, m_renameRow);
+    grid->setFocus();
+}
+
+bool RegistrationDialog::confirmRename(const QString& newName) const
+{
+    if (newName.isEmpty()) {
+        msg::showMessage(QStringLiteral("空白は許可されません。"), msg::Information, msg::Ok, msg::DefOk);
+        return false;
+    }
+    return msg::showMessage(m_oldName + QStringLiteral("を") + newName + QStringLiteral("に変更します。"),
+                            msg::Confirmation, msg::Ok | msg::Cancel, msg::DefOk) == msg::ResultOk;
+}
+
+void RegistrationDialog::endRename(QPushButton* start, QPushButton* end)
+{
+    m_renaming = false;
+    start->setEnabled(true);
+    end->setEnabled(false);
+}

@@ -86,6 +86,16 @@ protected:
     // The list was loaded, registered or saved: the undo level is dropped.
     void listSettled() { m_edit->forget(); }
 
+    // Rename mode ("変更開始" to "変更完了"): the registered name of one row may be typed over.
+    // beginRename starts it on the current row when that row has a name; confirmRename checks the new
+    // name and asks, true when the rename is to be made; endRename leaves the mode.
+    void beginRename(const QString& name, QPushButton* start, QPushButton* end);
+    bool confirmRename(const QString& newName) const;
+    void endRename(QPushButton* start, QPushButton* end);
+    bool m_renaming = false;
+    QString m_oldName;
+    int m_renameRow = 0;
+
     // Every close (終了, キャンセル, Esc, the title bar) runs the close query first.
     void done(int result) override;
 
