@@ -123,6 +123,11 @@ void moveColumn(ColumnDefs& columns, int from, int to)
     });
 }
 
+QString unsavableTextMessage()
+{
+    return QStringLiteral("保存できない文字が含まれているため貼り付けできません。");
+}
+
 QString maxRowsMessage()
 {
     return QStringLiteral("最大行に達しました。これ以上行を増やせません。");

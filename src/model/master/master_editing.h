@@ -34,6 +34,9 @@ void insertColumn(ColumnDefs& columns, int position, const ColumnDef& def);
 void removeColumn(ColumnDefs& columns, int position);
 void moveColumn(ColumnDefs& columns, int from, int to);
 
+// The refusal of a paste holding text no data file can hold.
+QString unsavableTextMessage();
+
 // The message of a table that cannot take more rows.
 QString maxRowsMessage();
 

@@ -1,6 +1,8 @@
 #include "model/pairing/pair_session.h"
 
+#include "model/core/cp932_codec.h"
 #include "model/core/safe_write.h"
+#include "model/master/master_editing.h"
 #include "model/master/class_tree.h"
 #include "model/master/open_class.h"
 #include "model/pairing/pair_code.h"
@@ -273,8 +275,11 @@ Outcome PairSession::readUnit(bool fromNavigation)
 {
     Outcome o;
     OpenClass& c = m_class;
-    if (fromNavigation)
+    if (fromNavigation) {
         child.clear(c);
+        childUndo.clear();
+    }
+    resultUndo.clear();
     page = PairPage();
     pageModified = false;
     m_readPairCode.clear();
@@ -633,8 +638,12 @@ Outcome PairSession::insertResultRow(int row)
     Outcome o = saveIfModified(false);
     if (!o.ok())
         return o;
+    resultUndo.keep(page.results, row);
+    const QStringList before = masterSiblingCodes();
     offspring::PageRef ref = pageRef();
     const bool siblings = offspring::insertResultRow(ref, row);
+    if (siblings)
+        resultUndo.siblings = siblingChanges(before);
     pageModified = true;
     if (siblings)
         saveSiblings(o);
@@ -669,13 +678,145 @@ Outcome PairSession::deleteResultRow(int row)
 {
     if (page.results.size() <= 2 || row < 1 || row >= page.results.size())
         return stop({});
+    resultUndo.keep(page.results, row);
+    const QStringList before = masterSiblingCodes();
     offspring::PageRef ref = pageRef();
     const bool siblings = offspring::deleteResultRow(ref, row);
+    if (siblings)
+        resultUndo.siblings = siblingChanges(before);
     pageModified = true;
     Outcome o;
     if (siblings)
         saveSiblings(o);
     return o;
+}
+
+// The sibling codes of the master's rows, by row.
+QStringList PairSession::masterSiblingCodes() const
+{
+    QStringList codes;
+    const int sibling = m_class.positions.wfco();
+    if (sibling < 1)
+        return codes;
+    const QList<QStringList>& rows = m_class.master.allRows();
+    codes.reserve(rows.size());
+    for (const QStringList& r : rows)
+        codes.append(r.value(sibling));
+    return codes;
+}
+
+// The rows whose sibling code differs from before (the master's rows do not move with the results rows).
+QList<SiblingChange> PairSession::siblingChanges(const QStringList& before) const
+{
+    QList<SiblingChange> changes;
+    const int sibling = m_class.positions.wfco();
+    const int code = m_class.positions.wcod();
+    if (sibling < 1 || code < 1)
+        return changes;
+    const QList<QStringList>& rows = m_class.master.allRows();
+    for (int r = 1; r < rows.size() && r < before.size(); ++r)
+        if (rows[r].value(sibling) != before[r] && !rows[r].value(code).isEmpty())
+            changes.append({rows[r].value(code), before[r], rows[r].value(sibling)});
+    return changes;
+}
+
+bool PairSession::isDateColumn(bool childTable, int column) const
+{
+    if (childTable)
+        return column >= 1 && column < m_class.columns.size() && m_class.columns[column].dateCell == 1;
+    return column >= 1 && column < layout.columns.size() && layout.columns[column].dateFlag == QStringLiteral("1");
+}
+
+void PairSession::cutCells(bool childTable, const QRect& cells)
+{
+    if (childTable) {
+        QList<QStringList> rows = child.table.allRows();
+        childUndo.keep(rows, cells.top());
+        if (clearCells(rows, cells)) {
+            child.table.reset(rows, child.table.columns());
+            child.modified = true;
+        }
+        return;
+    }
+    resultUndo.keep(page.results, cells.top());
+    if (clearCells(page.results, cells))
+        pageModified = true;
+}
+
+QString PairSession::paste(bool childTable, int row, int column, const QString& clipboard)
+{
+    const QString text = cp932::toEncodable(clipboard);
+    if (!cp932::canEncode(text))
+        return master_editing::unsavableTextMessage();
+    if (isDateColumn(childTable, column) && holdsSeveralCells(text))
+        return dateCellMessage();
+    if (childTable) {
+        QList<QStringList> rows = child.table.allRows();
+        if (pasteText(rows, child.table.columns(), row, column, text, kMaxMasterRows)) {
+            child.table.reset(rows, child.table.columns());
+            child.modified = true;
+        }
+        return {};
+    }
+    if (pasteText(page.results, int(layout.columns.size()), row, column, text, kMaxResultRows))
+        pageModified = true;
+    return {};
+}
+
+Outcome PairSession::undoTable(bool childTable)
+{
+    Outcome o;
+    if (childTable) {
+        QList<QStringList> rows = child.table.allRows();
+        if (childUndo.restore(rows)) {
+            child.table.reset(rows, child.table.columns());
+            child.modified = true;
+        }
+        return o;
+    }
+    const QList<SiblingChange> moved = resultUndo.siblings;
+    if (!resultUndo.restore(page.results))
+        return o;
+    pageModified = true;
+    if (moved.isEmpty())
+        return o;
+    // The young go back to the rows they were registered from; a young whose sibling code changed since
+    // (registered anew, edited) keeps it.
+    const int sibling = m_class.positions.wfco();
+    const int code = m_class.positions.wcod();
+    QHash<QString, int> rowOfCode;
+    const QList<QStringList>& rows = m_class.master.allRows();
+    for (int r = 1; r < rows.size(); ++r)
+        if (const QString& c = rows[r].value(code); !c.isEmpty())
+            rowOfCode.insert(c, r);
+    bool changed = false;
+    for (const SiblingChange& m : moved) {
+        const int r = rowOfCode.value(m.code);
+        if (r > 0 && m_class.master.cell(r, sibling) == m.after) {
+            m_class.master.setCell(r, sibling, m.before);
+            changed = true;
+        }
+    }
+    if (changed) {
+        if (m_class.save1On == 0)
+            m_class.save1On = 1;
+        saveSiblings(o);
+    }
+    return o;
+}
+
+void PairSession::fitBoxHeights(int boxHeight)
+{
+    // The captions come first in the layout, then the boxes: 2 × 25 controls.
+    for (int i = 0; i < 2 * kSlotCount; ++i)
+        layout.controls[size_t(i)].geometry.height = boxHeight;
+    pageModified = true;
+}
+
+QString PairSession::deleteChildRow(int row)
+{
+    childUndo.clear();
+    return offspring::deleteChildRow(child, m_class, row);
 }
 
 Ask PairSession::askInsertColumn() const
@@ -719,6 +860,7 @@ Outcome PairSession::changeColumn(int column, bool insert)
     if (!m_index.readError.isEmpty())
         return stop(m_index.readError);
     Outcome o;
+    resultUndo.clear();
     const PairColumnFile before = layout;
     const PairPage pageBefore = page;
     const bool modifiedBefore = pageModified;

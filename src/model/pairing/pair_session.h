@@ -7,6 +7,7 @@
 #include "model/pairing/pair_columns.h"
 #include "model/pairing/pair_index.h"
 #include "model/pairing/pair_page.h"
+#include "model/pairing/table_editing.h"
 
 #include <QString>
 #include <QStringList>
@@ -150,6 +151,28 @@ public:
     // Deletes the brood row; the young of the later broods follow, those of the row lose their sibling code.
     Outcome deleteResultRow(int row);
 
+    // --- clipboard, undo and continuous copy of the two tables (child: the child master, else the
+    // results table); the window reads and writes the clipboard itself ---
+
+    TableUndo resultUndo;
+    TableUndo childUndo;
+    // "列の連続複写": while on, Down copies continuousCopyText into the next row of the active table.
+    bool continuousCopy = false;
+    QString continuousCopyText;
+
+    bool isDateColumn(bool childTable, int column) const;
+    // Cut: the rows from the top of cells on are kept for undo, then the cells are emptied (the rows stay:
+    // the young of the broods keep their sibling codes).
+    void cutCells(bool childTable, const QRect& cells);
+    // Clipboard text pasted at (row, column); the refusal to show, empty when it was pasted.
+    QString paste(bool childTable, int row, int column, const QString& text);
+    // Puts back what the last row insertion, row deletion or cut kept; sibling codes the rows took along
+    // move back (the page and the master are then written, as the command did).
+    Outcome undoTable(bool childTable);
+    // Deletes a child row with its master row. The master row cannot come back, so neither can the rows
+    // kept for the child master's undo.
+    QString deleteChildRow(int row);
+
     Ask askInsertColumn() const;
     Ask askDeleteColumn(int column, bool fromMenu) const;
     // Inserts (deletes) a column at column of every page of every small class of the mid class.
@@ -181,6 +204,10 @@ public:
     QString registerMemoryBox(int column, const QString& value);
     QStringList memoryBoxEntries(int column) const;
 
+    // "フォントの高さに合わせる": every caption and box of the page panel gets the common box height; the
+    // page is modified so that the layout is written with it.
+    void fitBoxHeights(int boxHeight);
+
     // --- closing ---
 
     // The question that may keep the window open; empty when none.
@@ -203,6 +230,8 @@ private:
     PageSaveOptions saveOptions() const;
     void saveSiblings(Outcome& o);
     QString pairCodeTaken() const;
+    QStringList masterSiblingCodes() const;
+    QList<SiblingChange> siblingChanges(const QStringList& before) const;
 
     OpenClass& m_class;
     PairIndex& m_index;

@@ -26,11 +26,7 @@
 namespace {
 
 using master_editing::maxRowsMessage;
-
-QString unsavableTextMessage()
-{
-    return QStringLiteral("保存できない文字が含まれているため貼り付けできません。");
-}
+using master_editing::unsavableTextMessage;
 
 // Steps taken at a click or a confirmed cell; one that finds the master as the last step left it is
 // not kept, or an Undo would seem to do nothing.

@@ -1,6 +1,7 @@
 #include "ui/pairing/pair_form.h"
 
 #include "model/core/message.h"
+#include "model/master/master_editing.h"
 #include "model/master/master_file.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_store.h"
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -26,6 +29,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,6 +78,11 @@ void TPairForm::buildPanel()
     tool(HideDissolvedButton, QStringLiteral("インデックスで解散ペアを表示しない"), QStringLiteral("HideDissolvedButton"));
     HideDissolvedButton->setCheckable(true);
     connect(HideDissolvedButton, &QToolButton::clicked, this, &TPairForm::HideDissolvedClick);
+    SmallClassBox = new QComboBox(central);
+    SmallClassBox->setObjectName(QStringLiteral("SmallClassBox"));
+    SmallClassBox->setToolTip(QStringLiteral("繁殖種類（小分類）"));
+    bar->addWidget(SmallClassBox);
+    connect(SmallClassBox, &QComboBox::activated, this, &TPairForm::SmallClassChosen);
     bar->addStretch();
     column->addLayout(bar);
     connect(PriorButton, &QToolButton::clicked, this, &TPairForm::PriorClick);
@@ -161,10 +170,29 @@ void TPairForm::buildPanel()
     connect(&m_results, &CellTable::dataChanged, this, &TPairForm::markModified);
     connect(ExtGrid1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int section) { EditResultTitle(section + 1); });
+    MemoryList = new QComboBox(ExtGrid1->viewport());
+    MemoryList->setObjectName(QStringLiteral("MemoryList"));
+    MemoryList->hide();
+    connect(MemoryList, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || m_memoryCol < 1)
+            return;
+        m_results.setCell(ExtGrid1->row(), m_memoryCol, MemoryList->itemText(index));
+        ExtGrid1->setFocus();
+    });
+    connect(ExtGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TPairForm::showMemoryList);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1->stop();
+        close();
+    });
     setCentralWidget(central);
     // The insert or overwrite state, one for both tables (as the Insert key of the keyboard is one).
     ModePanel = new QLabel(ExtGrid1->mInsertMode() ? QStringLiteral("挿入") : QStringLiteral("上書"), this);
     statusBar()->addWidget(ModePanel);
+    StatusPanel = new QLabel(this);
+    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    statusBar()->addWidget(StatusPanel, 1);
     ChildGrid->setInsertMode(ExtGrid1->mInsertMode());
     for (auto [grid, other] : {std::pair{ExtGrid1, ChildGrid}, std::pair{ChildGrid, ExtGrid1}})
         connect(grid, &TExtGrid::insertModeChanged, this, [this, other](bool insert) {
@@ -193,28 +221,30 @@ void TPairForm::buildCommands()
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     make(file, IndexView, QStringLiteral("ペアIndexを見る"), {}, [this] { IndexViewClick(); });
-    make(file, FileSave, QStringLiteral("ファイル保存(&S)"), QKeySequence::Save, [this] { FileSaveClick(); });
+    // Ctrl+S belongs to continuous copy in this window.
+    make(file, FileSave, QStringLiteral("ファイル保存(&S)"), {}, [this] { FileSaveClick(); });
     later(file, {QStringLiteral("整合性チェック"), QStringLiteral("印刷プレビュー(&V)"), QStringLiteral("印刷(&P)"),
                  QStringLiteral("印刷用紙の設定(&I)")});
     make(file, ResetTable, QStringLiteral("表を初期値に戻す"), {}, [this] { ResetTableClick(); });
     make(file, Exit, QStringLiteral("終了(&X)"), {}, [this] { close(); });
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    later(edit, {QStringLiteral("元に戻す(&U)"), QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
-                 QStringLiteral("貼り付け(&P)")});
+    make(edit, Undo, QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] { UndoClick(); });
+    make(edit, Cut, QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { CutClick(); });
+    make(edit, Copy, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyClick(); });
+    make(edit, Paste, QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteClick(); });
     make(edit, InsertRow, QStringLiteral("行の挿入(&I)"), QKeySequence(Qt::CTRL | Qt::Key_I), [this] { InsertRowClick(); });
     make(edit, DeleteRow, QStringLiteral("行の削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { DeleteRowClick(); });
     make(edit, InsertCol, QStringLiteral("列の挿入"), {}, [this] { InsertColClick(); });
     make(edit, DeleteCol, QStringLiteral("列の削除"), {}, [this] { DeleteColClick(); });
-    later(edit, {QStringLiteral("中止"), QStringLiteral("列の連続複写")});
+    make(edit, CancelCopy, QStringLiteral("中止"), QKeySequence(Qt::Key_F12), [this] { CancelCopyClick(); });
+    make(edit, ContCopy, QStringLiteral("列の連続複写"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { ContCopyClick(); });
     make(edit, PairCodeChange, QStringLiteral("ペアコード変更"), {}, [this] { PairCodeChangeClick(); });
     later(edit, {QStringLiteral("個体品種の確認"), QStringLiteral("ペアリング個体の変更"),
                  QStringLiteral("個体マスターの修正変更")});
     make(edit, EraLetter, QStringLiteral("和暦の先頭文字を変更"), {}, [this] { EraLetterClick(); });
     make(edit, MemoryBoxAdd, QStringLiteral("記憶ボックスへ登録"), {}, [this] { MemoryBoxAddClick(); });
-    make(edit, MemoryBoxUse, QStringLiteral("記憶ボックスを使う"), {}, [this] {
-        m_session.useMemoryBoxes = MemoryBoxUse->isChecked();
-    });
+    make(edit, MemoryBoxUse, QStringLiteral("記憶ボックスを使う"), {}, [this] { setMemoryBoxUse(MemoryBoxUse->isChecked()); });
     MemoryBoxUse->setCheckable(true);
 
     QMenu* reg = menuBar()->addMenu(QStringLiteral("登録(&R)"));
@@ -241,8 +271,8 @@ void TPairForm::buildCommands()
 
     QMenu* settings = menuBar()->addMenu(QStringLiteral("設定(&O)"));
     later(settings, {QStringLiteral("ペア・レイアウト"), QStringLiteral("繁殖成績表の列設定"),
-                     QStringLiteral("枠の削除"), QStringLiteral("ラベル追加"), QStringLiteral("入力ボックス追加"),
-                     QStringLiteral("フォントの高さに合わせる")});
+                     QStringLiteral("枠の削除"), QStringLiteral("ラベル追加"), QStringLiteral("入力ボックス追加")});
+    make(settings, FitFontHeight, QStringLiteral("フォントの高さに合わせる"), {}, [this] { FitFontHeightClick(); });
     make(settings, UseImages, QStringLiteral("画像を使う"), {}, [this] {
         m_main.openedClass().sub.pairUseImages = UseImages->isChecked() ? 1 : 0;
         placeControls();
@@ -274,8 +304,7 @@ void TPairForm::buildCommands()
 
 bool TPairForm::openPage()
 {
-    const int boxHeight = fontMetrics().height() + 5;
-    Outcome o = m_session.open(boxHeight);
+    Outcome o = m_session.open(boxHeight());
     if (!o.ok())
         return false;
     const Outcome activated = m_session.activate([this](int page) { PageBox->setText(QString::number(page)); });
@@ -288,7 +317,14 @@ bool TPairForm::openPage()
     }
     OpenClass& c = m_main.openedClass();
     UseImages->setChecked(c.sub.pairUseImages != 0);
-    MemoryBoxUse->setChecked(m_session.useMemoryBoxes);
+    setMemoryBoxUse(m_session.useMemoryBoxes);
+    {
+        const QSignalBlocker block(SmallClassBox);
+        SmallClassBox->clear();
+        for (int i = 0; i < m_main.TitleComboBox->count(); ++i)
+            SmallClassBox->addItem(m_main.TitleComboBox->itemText(i));
+        SmallClassBox->setCurrentIndex(m_main.TitleComboBox->currentIndex());
+    }
     (m_session.byPairCode() ? CageOrder : IndexOrder)->setChecked(true);
     const Rect r = c.sub.pairWindow;
     if (r.width > 0 && r.height > 0)
@@ -594,7 +630,11 @@ void TPairForm::DeleteRowClick()
     if (m_childActive) {
         // The young goes from the master too.
         OpenClass& cls = m_main.openedClass();
-        const QString done = offspring::deleteChildRow(m_session.child, cls, ChildGrid->row());
+        const int row = ChildGrid->row();
+        if (row >= 1 && row < m_session.child.table.rows())
+            QApplication::clipboard()->setText(
+                master_editing::copyText(m_session.child.table, QRect(1, row, m_session.child.table.columns() - 1, 1)));
+        const QString done = m_session.deleteChildRow(row);
         m_main.maxMline = countMaxMline(cls.master, cls.positions.wcod());
         if (m_session.child.table.rows() < 2)
             m_session.child.appendRow();
@@ -606,13 +646,18 @@ void TPairForm::DeleteRowClick()
         return;
     }
     takeInput();
-    const Outcome o = m_session.deleteResultRow(currentResultRow());
+    const int row = currentResultRow();
+    if (m_results.rows() > 2 && row < m_results.rows())
+        QApplication::clipboard()->setText(master_editing::copyText(m_results, QRect(1, row, m_results.columns() - 1, 1)));
+    const Outcome o = m_session.deleteResultRow(row);
     showPage();
     showOutcome(o);
 }
 
 void TPairForm::InsertColClick()
 {
+    if (m_session.useMemoryBoxes) // the memory list follows the columns meanwhile
+        return;
     if (m_childActive) {
         msg::showMessage(pairing::PairSession::childMasterRefusal(), msg::Warning, msg::Ok, msg::DefOk);
         return;
@@ -631,6 +676,8 @@ void TPairForm::InsertColClick()
 
 void TPairForm::DeleteColClick()
 {
+    if (m_session.useMemoryBoxes) // the memory list follows the columns meanwhile
+        return;
     if (m_childActive) {
         msg::showMessage(pairing::PairSession::childMasterRefusal(), msg::Warning, msg::Ok, msg::DefOk);
         return;
@@ -767,8 +814,10 @@ bool TPairForm::childKeyDown(QKeyEvent* event)
         return true;
     };
     if (arrow) {
-        if (key == Qt::Key_Down)
-            addRowBelow();
+        if (key == Qt::Key_Down && addRowBelow() && m_session.continuousCopy) {
+            child.table.setCell(row + 1, col, m_session.continuousCopyText);
+            child.modified = true;
+        }
         ChildGrid->viewport()->update();
         showChildState();
         return false; // the grid moves the current cell
@@ -942,7 +991,12 @@ bool TPairForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
-            close();
+            // Esc in a table closes at once; in a page box on the timer's next tick, after the box is done
+            // with the key.
+            if (watched == ExtGrid1 || watched == ChildGrid)
+                close();
+            else
+                Timer1->start();
             return true;
         }
         if (watched == ExtGrid1 && !(key->modifiers() & Qt::ControlModifier)) {
@@ -953,13 +1007,18 @@ bool TPairForm::eventFilter(QObject* watched, QEvent* event)
                     return true;
                 }
             } else if (key->key() == Qt::Key_Down && ExtGrid1->row() == m_results.rows() - 1) {
+                const int row = ExtGrid1->row();
                 takeInput();
                 if (m_session.appendResultRow()) {
                     m_results.reset(m_session.page.results, m_results.columns());
+                    if (m_session.continuousCopy)
+                        m_results.setCell(row + 1, ExtGrid1->col(), m_session.continuousCopyText);
                     ExtGrid1->setCurrentCell(ExtGrid1->col(), m_results.rows() - 1);
                     markModified();
                 }
                 return true;
+            } else if (key->key() == Qt::Key_Down && m_session.continuousCopy && ExtGrid1->row() >= 1) {
+                m_results.setCell(ExtGrid1->row() + 1, ExtGrid1->col(), m_session.continuousCopyText);
             }
         }
         if (watched == ExtGrid1 && (key->modifiers() & Qt::ControlModifier)) {
@@ -1007,4 +1066,171 @@ bool TPairForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// --- table editing: clipboard, undo, continuous copy ---
+
+void TPairForm::showTables()
+{
+    m_showing = true;
+    const int col = ExtGrid1->col();
+    const int row = ExtGrid1->row();
+    m_results.reset(m_session.page.results, m_results.columns());
+    ExtGrid1->setCurrentCell(qMax(1, qMin(col, m_results.columns() - 1)), qMax(1, qMin(row, m_results.rows() - 1)));
+    const int childCol = ChildGrid->col();
+    const int childRow = ChildGrid->row();
+    ChildGrid->setTable(&m_session.child.table);
+    ChildGrid->setCurrentCell(qMax(1, qMin(childCol, m_session.child.table.columns() - 1)),
+                              qMax(1, qMin(childRow, m_session.child.table.rows() - 1)));
+    m_showing = false;
+    showChildState();
+}
+
+void TPairForm::CopyClick()
+{
+    TExtGrid* grid = m_childActive ? ChildGrid : ExtGrid1;
+    const QRect sel = grid->gridSelection();
+    const CellEditor& editor = grid->cellEditor();
+    QApplication::clipboard()->setText(sel.width() == 1 && sel.height() == 1 && editor.hasSelection()
+                                           ? editor.mSelectStr()
+                                           : master_editing::copyText(*grid->table(), sel));
+}
+
+void TPairForm::CutClick()
+{
+    TExtGrid* grid = m_childActive ? ChildGrid : ExtGrid1;
+    const QRect sel = grid->gridSelection();
+    if (sel.top() < 1)
+        return;
+    takeInput();
+    CopyClick();
+    if (sel.width() == 1 && sel.height() == 1 && grid->cellEditor().hasSelection()) {
+        // A piece of one cell: the rows are kept as they were, then the piece goes.
+        if (m_childActive)
+            m_session.childUndo.keep(m_session.child.table.allRows(), sel.top());
+        else
+            m_session.resultUndo.keep(m_session.page.results, sel.top());
+        grid->Clear();
+        if (m_childActive)
+            m_session.child.modified = true;
+        showChildState();
+        return;
+    }
+    m_session.cutCells(m_childActive, sel);
+    showTables();
+}
+
+void TPairForm::PasteClick()
+{
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    TExtGrid* grid = m_childActive ? ChildGrid : ExtGrid1;
+    takeInput();
+    const QString refusal = m_session.paste(m_childActive, qMax(1, grid->row()), qMax(1, grid->col()), text);
+    if (!refusal.isEmpty()) {
+        msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    showTables();
+}
+
+void TPairForm::UndoClick()
+{
+    takeInput();
+    const Outcome o = m_session.undoTable(m_childActive);
+    showTables();
+    showOutcome(o);
+}
+
+void TPairForm::ContCopyClick()
+{
+    if (m_session.continuousCopy) {
+        CancelCopyClick();
+        return;
+    }
+    const TExtGrid* grid = m_childActive ? ChildGrid : ExtGrid1;
+    m_session.continuousCopy = true;
+    m_session.continuousCopyText = grid->cellText(grid->col(), grid->row());
+    StatusPanel->setText(QStringLiteral("現在のセルを下方へ連続複写します。↓キーを押して下さい。　中止：[F12]"));
+}
+
+void TPairForm::CancelCopyClick()
+{
+    m_session.continuousCopy = false;
+    m_session.continuousCopyText.clear();
+    StatusPanel->clear();
+}
+
+// --- the memory box of a results column ---
+
+void TPairForm::setMemoryBoxUse(bool on)
+{
+    m_session.useMemoryBoxes = on;
+    MemoryBoxUse->setChecked(on);
+    // The list stands over a column: the columns stay where they are meanwhile.
+    InsertCol->setEnabled(!on);
+    DeleteCol->setEnabled(!on);
+    m_memoryCol = -1;
+    showMemoryList();
+}
+
+void TPairForm::showMemoryList()
+{
+    const int col = ExtGrid1->col();
+    const int row = ExtGrid1->row();
+    if (!m_session.useMemoryBoxes || !m_session.hasMemoryBox(col) || row < 1) {
+        MemoryList->hide();
+        m_memoryCol = -1;
+        return;
+    }
+    const QSignalBlocker block(MemoryList);
+    if (col != m_memoryCol) {
+        MemoryList->clear();
+        MemoryList->addItems(m_session.memoryBoxEntries(col));
+        m_memoryCol = col;
+    }
+    MemoryList->setCurrentIndex(MemoryList->findText(m_results.cell(row, col), Qt::MatchExactly));
+    const QRect cell = ExtGrid1->cellRect(col, row).translated(-ExtGrid1->viewport()->geometry().topLeft());
+    MemoryList->setGeometry(cell.left(), cell.bottom() + 1, qMax(cell.width(), 120), cell.height() + 4);
+    MemoryList->show();
+}
+
+// --- layout and class ---
+
+int TPairForm::boxHeight() const
+{
+    return fontMetrics().height() + (font().family() == QStringLiteral("メイリオ") ? 2 : 5);
+}
+
+void TPairForm::FitFontHeightClick()
+{
+    if (!confirm(QStringLiteral("ラベルと入力ボックスをフォント高さに合わせます。"), msg::Confirmation))
+        return;
+    m_session.fitBoxHeights(boxHeight());
+    placeControls();
+}
+
+// Another small class: this window closes (saving its page and the master), the main window opens the
+// class, and this window opens again on it. A refused save leaves both windows on the class they show.
+void TPairForm::SmallClassChosen(int index)
+{
+    QComboBox* classes = m_main.TitleComboBox;
+    const int previous = classes->currentIndex();
+    if (index < 0 || index >= classes->count() || index == previous)
+        return;
+    {
+        const QSignalBlocker block(classes);
+        classes->setCurrentIndex(index);
+    }
+    TForm1* main = &m_main;
+    if (main->openClass(TForm1::ClassBox::Small, previous))
+        main->rememberClassBoxes();
+    if (isVisible()) {
+        const QSignalBlocker block(SmallClassBox);
+        SmallClassBox->setCurrentIndex(classes->currentIndex());
+        return;
+    }
+    // The main window deletes this window when it opens the pairing window again: after this call returns.
+    QTimer::singleShot(0, main, [main] { main->PairingClick(); });
 }

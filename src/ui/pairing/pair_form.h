@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QKeyEvent;
 class QToolButton;
 class TExtGrid;
@@ -55,6 +56,10 @@ public:
     QLabel* ModePanel = nullptr; // "挿入" / "上書"
     QLabel* PageCountLabel = nullptr;
     QToolButton* HideDissolvedButton = nullptr; // "インデックスで解散ペアを表示しない"
+    QComboBox* SmallClassBox = nullptr;         // "繁殖種類（小分類）": the small classes of the mid class
+    QLabel* StatusPanel = nullptr;              // what continuous copy asks for
+    QComboBox* MemoryList = nullptr;            // the memory box of the current results column
+    QTimer* Timer1 = nullptr;                   // closes the window after Esc in a page box
 
     // Commands (every one, enabled or not).
     QAction* IndexView = nullptr;
@@ -83,6 +88,13 @@ public:
     QAction* EnterStay = nullptr;
     QAction* UseImages = nullptr;
     QAction* PairCodeChange = nullptr;
+    QAction* Undo = nullptr;
+    QAction* Cut = nullptr;
+    QAction* Copy = nullptr;
+    QAction* Paste = nullptr;
+    QAction* CancelCopy = nullptr;
+    QAction* ContCopy = nullptr;
+    QAction* FitFontHeight = nullptr;
     QList<QAction*> laterCommands; // present, for the windows still to come
 
     // The page modified flag as the user sees it (typing marks it).
@@ -114,6 +126,19 @@ public:
     void setPageSelectMode(QChar mode);
     void HideDissolvedClick();
     void PairCodeChangeClick();
+    // Table editing on the active table (the child master when it had the focus last).
+    void UndoClick();
+    void CutClick();
+    void CopyClick();
+    void PasteClick();
+    void ContCopyClick();
+    void CancelCopyClick();
+    void FitFontHeightClick();
+    // The small-class box chose the class at index of the mid class.
+    void SmallClassChosen(int index);
+    void setMemoryBoxUse(bool on);
+    // The common height of captions and boxes for the window font.
+    int boxHeight() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,6 +163,9 @@ private:
     bool resultKeyDown(QKeyEvent* event);
     bool childKeyDown(QKeyEvent* event);
     void showChildState();
+    // The active table's cells after a model command changed them; the current cell stays.
+    void showTables();
+    void showMemoryList();
 
     TForm1& m_main;
     pairing::PairSession m_session;
@@ -145,4 +173,5 @@ private:
     QWidget* m_panel = nullptr;
     bool m_showing = false; // widgets being filled: no edit marks the page
     bool m_childActive = false;
+    int m_memoryCol = -1; // the column whose entries the memory list holds
 };

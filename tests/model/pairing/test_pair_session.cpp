@@ -800,6 +800,111 @@ private slots:
         QCOMPARE(errors, QStringList{u"「"_s + kinds + u"」を読み込めません。"_s});
         QVERIFY(QFileInfo(kinds).isDir());
     }
+
+    // Undo after a brood row was deleted puts the rows back and the young's sibling codes with them, and
+    // writes the page and the master as the deletion did; a young registered anew since keeps its code.
+    void undoMovesSiblingCodesBack()
+    {
+        Root r;
+        r.pages({{1}});
+        r.c.pet.masterPath = r.small(u"十姉妹.csv"_s);
+        const int sibling = r.pos().wfco();
+        const int first = r.individual(u"BA1-5"_s, {}, r.code(1));
+        const int second = r.individual(u"BA1-6"_s, {}, r.code(1));
+        const int third = r.individual(u"BA1-7"_s, {}, r.code(1));
+        r.c.master.setCell(first, sibling, u"1R-1"_s);
+        r.c.master.setCell(second, sibling, u"2R-1"_s);
+        r.c.master.setCell(third, sibling, u"3R-1"_s);
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        const int done = offspring::resultColumn(s.layout.columns, u"wtou"_s);
+        const int eggs = 2;
+        for (int row = 1; row <= 3; ++row) {
+            if (row > 1)
+                QVERIFY(s.appendResultRow());
+            s.page.results[row][done] = u"済"_s;
+            s.page.results[row][eggs] = QString::number(row * 10);
+        }
+        const QList<QStringList> before = s.page.results;
+        QVERIFY(s.deleteResultRow(1).ok());
+        QCOMPARE(r.c.master.cell(first, sibling), QString());
+        QCOMPARE(r.c.master.cell(second, sibling), u"1R-1"_s);
+        r.c.master.setCell(third, sibling, u"2R-9"_s); // registered anew since
+
+        const Outcome o = s.undoTable(false);
+        QVERIFY2(o.ok() && o.messages.isEmpty(), qPrintable(o.messages.join(u'|')));
+        QCOMPARE(s.page.results, before);
+        QCOMPARE(r.c.master.cell(first, sibling), u"1R-1"_s);
+        QCOMPARE(r.c.master.cell(second, sibling), u"2R-1"_s);
+        QCOMPARE(r.c.master.cell(third, sibling), u"2R-9"_s);
+        PairPage saved;
+        QVERIFY(readPage(pageFilePath(r.c, 1), saved).ok);
+        QCOMPARE(saved.results.size(), before.size());
+        QCOMPARE(saved.results[1][eggs], u"10"_s);
+        QVERIFY(!s.pageModified);
+        // One level only.
+        QVERIFY(!s.resultUndo.canUndo());
+        QVERIFY(s.undoTable(false).messages.isEmpty());
+        QCOMPARE(s.page.results, before);
+    }
+
+    // Cut, paste and what forgets the kept rows: another page, a deleted child row (its master row is gone).
+    void cutPasteAndForgetting()
+    {
+        Root r;
+        r.pages({{1}, {2}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        const int date = 1;
+        QVERIFY(s.isDateColumn(false, date));
+        QVERIFY(!s.isDateColumn(false, 2));
+        QCOMPARE(s.paste(false, 1, date, u"2024.01.02\t3\r\n"_s), u"年月日のセル（桁）を指定して下さい。"_s);
+        QVERIFY(!s.pageModified);
+        QCOMPARE(s.paste(false, 1, date, u"2024.01.02\r\n"_s), QString());
+        QCOMPARE(s.paste(false, 1, 2, u"3\t4\r\n5\t6\r\n"_s), QString());
+        QVERIFY(s.pageModified);
+        QCOMPARE(s.page.results.size(), 3);
+        QCOMPARE(s.page.results[2].mid(0, 4), (QStringList{u"2"_s, {}, u"5"_s, u"6"_s}));
+        QCOMPARE(s.paste(false, 1, 2, u"\U0001F600"_s), u"保存できない文字が含まれているため貼り付けできません。"_s);
+
+        const QList<QStringList> before = s.page.results;
+        s.cutCells(false, QRect(1, 1, 2, 2));
+        QCOMPARE(s.page.results[1].mid(1, 3), (QStringList{{}, {}, u"4"_s}));
+        QVERIFY(s.undoTable(false).ok());
+        QCOMPARE(s.page.results, before);
+
+        s.cutCells(false, QRect(1, 1, 1, 1));
+        s.step(+1);
+        QVERIFY(!s.resultUndo.canUndo());
+
+        s.child.clear(r.c);
+        s.child.table.setCell(1, r.pos().wcod(), u"BA1-9"_s);
+        s.cutCells(true, QRect(r.pos().wcod(), 1, 1, 1));
+        QCOMPARE(s.child.table.cell(1, r.pos().wcod()), QString());
+        QVERIFY(s.child.modified);
+        QVERIFY(s.undoTable(true).ok());
+        QCOMPARE(s.child.table.cell(1, r.pos().wcod()), u"BA1-9"_s);
+        s.cutCells(true, QRect(r.pos().wcod(), 1, 1, 1));
+        s.deleteChildRow(1);
+        QVERIFY(!s.childUndo.canUndo());
+    }
+
+    void fitBoxHeights()
+    {
+        Root r;
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        const PairColumnFile before = s.layout;
+        s.fitBoxHeights(17);
+        for (int i = 0; i < kControlCount; ++i) {
+            const Rect& g = s.layout.controls[size_t(i)].geometry;
+            const Rect& old = before.controls[size_t(i)].geometry;
+            QCOMPARE(g.height, i < 2 * kSlotCount ? 17 : old.height);
+            QCOMPARE(g.left, old.left);
+            QCOMPARE(g.width, old.width);
+        }
+        QVERIFY(s.pageModified);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPairSession)
