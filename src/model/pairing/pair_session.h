@@ -169,6 +169,14 @@ public:
     // Puts back what the last row insertion, row deletion or cut kept; sibling codes the rows took along
     // move back (the page and the master are then written, as the command did).
     Outcome undoTable(bool childTable);
+    // The child master was filled anew (shown, emptied, registered): its kept rows are forgotten. After a
+    // registration (withResults) the young's sibling codes are new, and the kept results rows with them.
+    void forgetUndo(bool withResults)
+    {
+        childUndo.clear();
+        if (withResults)
+            resultUndo.clear();
+    }
     // Deletes a child row with its master row. The master row cannot come back, so neither can the rows
     // kept for the child master's undo.
     QString deleteChildRow(int row);

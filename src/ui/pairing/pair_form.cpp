@@ -380,6 +380,7 @@ void TPairForm::showPage()
     ExtGrid1->setTopRow(m_session.topRow);
     m_showing = false;
     updateNavigation();
+    showMemoryList();
 }
 
 void TPairForm::takeInput()
@@ -736,6 +737,8 @@ void TPairForm::MemoryBoxAddClick()
         return;
     if (const QString e = m_session.registerMemoryBox(column, value); !e.isEmpty())
         msg::showMessage(e, msg::Warning, msg::Ok, msg::DefOk);
+    m_memoryCol = -1; // the list reads its file again
+    showMemoryList();
 }
 
 // --- the young of a brood ---
@@ -743,6 +746,7 @@ void TPairForm::MemoryBoxAddClick()
 void TPairForm::DirectRegisterClick()
 {
     takeInput();
+    m_session.forgetUndo(true);
     offspring::PageRef ref = m_session.pageRef();
     const offspring::BroodPlan plan = offspring::planBroodRegistration(ref, currentResultRow(), {m_session.sameClass(), false});
     for (const offspring::Prompt& p : plan.prompts) {
@@ -894,6 +898,7 @@ bool TPairForm::resultKeyDown(QKeyEvent* event)
 void TPairForm::ChildShowClick(bool all)
 {
     takeInput();
+    m_session.forgetUndo(false);
     offspring::PageRef ref = m_session.pageRef();
     const offspring::ShowResult r = offspring::showChildMaster(
         m_session.child, ref, currentResultRow(), all ? offspring::View::Pair : offspring::View::Brood,
@@ -960,6 +965,7 @@ void TPairForm::RemoveListEntry(QComboBox* box)
 
 void TPairForm::ChildClearClick()
 {
+    m_session.forgetUndo(false);
     m_session.child.clear(m_main.openedClass());
     ChildGrid->setTable(&m_session.child.table);
     showChildState();
@@ -968,6 +974,7 @@ void TPairForm::ChildClearClick()
 void TPairForm::ChildRegisterClick()
 {
     takeInput();
+    m_session.forgetUndo(true);
     offspring::PageRef ref = m_session.pageRef();
     if (const QString refusal = offspring::missingBirthDateForEdit(ref, currentResultRow()); !refusal.isEmpty()) {
         msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);

@@ -476,7 +476,7 @@ private slots:
         QLineEdit* name = o.pair->eblEdit[pairing::SlotPairName - 1];
         name->setFocus();
         QTest::keyClick(name, Qt::Key_Escape);
-        QVERIFY(!o.pair->isVisible());
+        QTRY_VERIFY(!o.pair->isVisible()); // on the window's timer
     }
 };
 
