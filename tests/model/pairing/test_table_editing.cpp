@@ -36,15 +36,16 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("maxRows");
         QTest::addColumn<QList<QStringList>>("expected");
-        QTest::newRow("one cell replaces the cell") << u"x\r\n"_s << 1 << 2 << 999
-                                                    << table({{u"a"_s, u"x"_s, u"c"_s}, {u"d"_s, u"e"_s, u"f"_s}});
+        QTest::newRow("one cell replaces the cell")
+            << u"x\r\n"_s << 1 << 2 << 999 << table({{u"a"_s, u"x"_s, u"c"_s}, {u"d"_s, u"e"_s, u"f"_s}});
         QTest::newRow("cells right of the last column are left out")
             << u"x\ty\tz\r\n"_s << 2 << 2 << 999 << table({{u"a"_s, u"b"_s, u"c"_s}, {u"d"_s, u"x"_s, u"y"_s}});
         QTest::newRow("rows are added and numbered, CR and LF end lines too")
             << u"x\ry\nz"_s << 2 << 1 << 999
             << table({{u"a"_s, u"b"_s, u"c"_s}, {u"x"_s, u"e"_s, u"f"_s}, {u"y"_s}, {u"z"_s}});
-        QTest::newRow("no row beyond the limit") << u"x\r\ny\r\nz\r\n"_s << 2 << 1 << 3
-                                                 << table({{u"a"_s, u"b"_s, u"c"_s}, {u"x"_s, u"e"_s, u"f"_s}, {u"y"_s}});
+        QTest::newRow("no row beyond the limit")
+            << u"x\r\ny\r\nz\r\n"_s << 2 << 1 << 3
+            << table({{u"a"_s, u"b"_s, u"c"_s}, {u"x"_s, u"e"_s, u"f"_s}, {u"y"_s}});
         QTest::newRow("titles and row numbers are never pasted over")
             << u"x\r\n"_s << 0 << 1 << 999 << table({{u"a"_s, u"b"_s, u"c"_s}, {u"d"_s, u"e"_s, u"f"_s}});
     }

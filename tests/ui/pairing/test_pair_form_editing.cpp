@@ -81,8 +81,8 @@ private slots:
         QCOMPARE(o.pair->Cut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
         QCOMPARE(o.pair->Copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
         QCOMPARE(o.pair->Paste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
-        for (QAction* a : {o.pair->Undo, o.pair->Cut, o.pair->Copy, o.pair->Paste, o.pair->ContCopy,
-                           o.pair->CancelCopy, o.pair->FitFontHeight})
+        for (QAction* a : {o.pair->Undo, o.pair->Cut, o.pair->Copy, o.pair->Paste, o.pair->ContCopy, o.pair->CancelCopy,
+                           o.pair->FitFontHeight})
             QVERIFY2(a->isEnabled() && !o.pair->laterCommands.contains(a), qPrintable(a->text()));
     }
 
@@ -142,7 +142,8 @@ private slots:
         grid->setCellText(2, 1, u"7"_s);
         grid->setCurrentCell(2, 1);
         o.pair->ContCopyClick();
-        QCOMPARE(o.pair->StatusPanel->text(), u"現在のセルを下方へ連続複写します。↓キーを押して下さい。　中止：[F12]"_s);
+        QCOMPARE(o.pair->StatusPanel->text(),
+                 u"現在のセルを下方へ連続複写します。↓キーを押して下さい。　中止：[F12]"_s);
         QTest::keyClick(grid, Qt::Key_Down);
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(o.cell(2, 2), u"7"_s);
