@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 
 namespace view_options {
 
@@ -253,10 +254,11 @@ int addReservationMarks(CellTable& master, const ColumnPositions& pos, const QSt
 {
     if (pos.wbik() < 1 || pos.wcod() < 1)
         return 0;
+    const QSet<QString> reserved(reservedCodes.cbegin(), reservedCodes.cend());
     int marked = 0;
     for (int r = 1; r < master.rows(); ++r) {
         const QString code = master.cell(r, pos.wcod());
-        if (!code.isEmpty() && reservedCodes.contains(code)) {
+        if (!code.isEmpty() && reserved.contains(code)) {
             master.setCell(r, pos.wbik(), master.cell(r, pos.wbik()) + u'*');
             ++marked;
         }

@@ -536,6 +536,28 @@ Outcome PairSession::checkParents() const
     return o;
 }
 
+QString PairSession::parentChoiceRefusal() const
+{
+    return currentPairCode().isEmpty() ? QStringLiteral("先にペア名称を決定して下さい。") : QString();
+}
+
+void PairSession::chooseParent(bool male, int masterRow)
+{
+    OpenClass& c = m_class;
+    const QString code = c.master.cell(masterRow, c.positions.wcod());
+    if (masterRow < 1 || code.isEmpty())
+        return;
+    const int codeSlot = male ? SlotMaleCode : SlotFemaleCode;
+    const QString old = page.text(codeSlot);
+    page.setText(male ? SlotMaleBreed : SlotFemaleBreed, c.master.cell(masterRow, c.positions.whin()));
+    page.setText(codeSlot, code);
+    // An old parent whose own pair code names another pairing keeps it: that pairing still needs it.
+    offspring::changeParent(c, currentPairCode(), old == code ? QString() : old, code);
+    pageModified = true;
+    if (c.save1On == 0)
+        c.save1On = 1;
+}
+
 QString PairSession::validationMessage(bool refusing) const
 {
     const QString male = page.text(SlotMaleCode);

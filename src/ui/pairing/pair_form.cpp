@@ -240,8 +240,8 @@ void TPairForm::buildCommands()
     make(edit, CancelCopy, QStringLiteral("中止"), QKeySequence(Qt::Key_F12), [this] { CancelCopyClick(); });
     make(edit, ContCopy, QStringLiteral("列の連続複写"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { ContCopyClick(); });
     make(edit, PairCodeChange, QStringLiteral("ペアコード変更"), {}, [this] { PairCodeChangeClick(); });
-    later(edit, {QStringLiteral("個体品種の確認"), QStringLiteral("ペアリング個体の変更"),
-                 QStringLiteral("個体マスターの修正変更")});
+    buildParentChoice(edit);
+    later(edit, {QStringLiteral("個体マスターの修正変更")});
     make(edit, EraLetter, QStringLiteral("和暦の先頭文字を変更"), {}, [this] { EraLetterClick(); });
     make(edit, MemoryBoxAdd, QStringLiteral("記憶ボックスへ登録"), {}, [this] { MemoryBoxAddClick(); });
     make(edit, MemoryBoxUse, QStringLiteral("記憶ボックスを使う"), {}, [this] { setMemoryBoxUse(MemoryBoxUse->isChecked()); });

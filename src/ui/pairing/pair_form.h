@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -16,9 +17,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QKeyEvent;
+class QMenu;
 class QToolButton;
 class TExtGrid;
 class TForm1;
+class TInvSelectDlg;
 
 // The pairing record window "ペアリング記録": one page of the open small class. The page panel holds the
 // 25 slots (caption and box) where the mid class's layout puts them, the cage-kind and cage-size boxes,
@@ -96,6 +99,10 @@ public:
     QAction* ContCopy = nullptr;
     QAction* FitFontHeight = nullptr;
     QList<QAction*> laterCommands; // present, for the windows still to come
+    QAction* LookParent = nullptr;   // "個体品種の確認"
+    QAction* ChangeParent = nullptr; // "ペアリング個体の変更"
+    // Runs the individual selection instead of its exec() and returns its result (tests drive it).
+    std::function<int(TInvSelectDlg& dialog)> runSelection;
 
     // The page modified flag as the user sees it (typing marks it).
     bool pageModified() const { return m_session.pageModified; }
@@ -139,6 +146,9 @@ public:
     void setMemoryBoxUse(bool on);
     // The common height of captions and boxes for the window font.
     int boxHeight() const;
+    // "個体品種の確認" (change false) and "ペアリング個体の変更" for the parent of the page box slot (3 or 4
+    // the male, 5 or 6 the female; 0: the box that has the focus).
+    void ChooseParentClick(bool change, int slot = 0);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -147,6 +157,8 @@ protected:
 private:
     void buildPanel();
     void buildCommands();
+    // The parent commands in the Edit menu and the page boxes' pop-up menu; double-clicking a breed box.
+    void buildParentChoice(QMenu* edit);
     void placeControls();
     // Session to widgets, and what the user typed back into the session.
     void showPage();

@@ -440,6 +440,43 @@ private slots:
         QCOMPARE(o.focus.row > 0, !messages.isEmpty() && messages.first().contains(u"個体マスター「"_s));
     }
 
+    // A parent chosen for the page: its breed and code go into the boxes, the old parent loses this pair's
+    // own pair code (not another pairing's), the new one gets it; page and master are modified.
+    void choosingAParent()
+    {
+        Root r;
+        const int oldMale = r.individual(u"BA1-1"_s, r.code(1));
+        const int oldFemale = r.individual(u"BA1-2"_s, u"BAP1-7"_s);
+        const int newMale = r.individual(u"BA1-3"_s, u"BAP1-4"_s);
+        const int newFemale = r.individual(u"BA1-4"_s);
+        const int noCode = r.individual(QString());
+        r.c.master.setCell(newMale, r.pos().whin(), u"十姉妹"_s);
+        r.pages({{1, u"BA1-1"_s, u"BA1-2"_s}});
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        QCOMPARE(s.parentChoiceRefusal(), QString());
+        r.c.save1On = 0;
+
+        s.chooseParent(true, newMale);
+        QCOMPARE(s.page.text(SlotMaleBreed), u"十姉妹"_s);
+        QCOMPARE(s.page.text(SlotMaleCode), u"BA1-3"_s);
+        QCOMPARE(r.c.master.cell(oldMale, r.pos().wmco()), QString());
+        QCOMPARE(r.c.master.cell(newMale, r.pos().wmco()), r.code(1));
+        QVERIFY(s.pageModified);
+        QCOMPARE(r.c.save1On, 1);
+
+        s.chooseParent(false, newFemale);
+        QCOMPARE(s.page.text(SlotFemaleCode), u"BA1-4"_s);
+        QCOMPARE(s.page.text(SlotFemaleBreed), QString());
+        QCOMPARE(r.c.master.cell(oldFemale, r.pos().wmco()), u"BAP1-7"_s);
+        QCOMPARE(r.c.master.cell(newFemale, r.pos().wmco()), r.code(1));
+
+        s.chooseParent(true, noCode);
+        QCOMPARE(s.page.text(SlotMaleCode), u"BA1-3"_s);
+        s.page.setText(SlotPairCode, QString());
+        QCOMPARE(s.parentChoiceRefusal(), u"先にペア名称を決定して下さい。"_s);
+    }
+
     // Saving keeps the parents' own pair codes and writes the index row; the parents' page is reachable.
     void saveAndParentsPage()
     {
