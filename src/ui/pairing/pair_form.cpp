@@ -407,7 +407,7 @@ bool TPairForm::askChildRegistration()
         return true;
     if (msg::showMessage(offspring::unregisteredLeaveQuestion(), msg::Confirmation, msg::Yes | msg::No, msg::DefYes)
         == msg::ResultYes)
-        ChildRegisterClick();
+        ChildRegisterClick(false);
     return true;
 }
 
@@ -916,7 +916,7 @@ void TPairForm::ChildClearClick()
     showChildState();
 }
 
-void TPairForm::ChildRegisterClick()
+void TPairForm::ChildRegisterClick(bool fromCommand)
 {
     takeInput();
     offspring::PageRef ref = m_session.pageRef();
@@ -924,7 +924,8 @@ void TPairForm::ChildRegisterClick()
         msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
         return;
     }
-    const offspring::Registration r = offspring::registerChildMaster(m_session.child, ref, currentResultRow(), true);
+    const offspring::Registration r =
+        offspring::registerChildMaster(m_session.child, ref, currentResultRow(), fromCommand);
     m_main.maxMline = r.maxMline;
     if (r.pageModified)
         m_session.pageModified = true;

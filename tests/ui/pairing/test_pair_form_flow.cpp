@@ -133,8 +133,8 @@ private slots:
         QTest::addColumn<QStringList>("forward");
         QTest::addColumn<QStringList>("backward");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("index order") << u"0"_s << false << pairCodes({2, 1, 3, 5, 6, 6, 6}) << pairCodes({5, 3, 1, 2, 2, 2})
-                                     << QStringList();
+        QTest::newRow("index order") << u"0"_s << false << pairCodes({2, 1, 3, 5, 6, 6, 6})
+                                     << pairCodes({5, 3, 1, 2, 2, 2}) << QStringList();
         QTest::newRow("index order, dissolved hidden")
             << u"0"_s << true << pairCodes({2, 1, 3, 6, 6, 6, 6}) << pairCodes({3, 1, 2, 2, 2, 2}) << QStringList();
         QTest::newRow("pair-code order") << u"1"_s << false << pairCodes({1, 2, 3, 0, 5, 6, 0})
@@ -199,9 +199,8 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(QString, back);
         QFETCH(QString, forth);
-        OpenPairForm o(shuffledIndex, [&](TForm1& f) {
-            setFlag(f.openedClass().min.minFlags, flag_pos::pageSelectMode, mode[0]);
-        });
+        OpenPairForm o(shuffledIndex,
+                       [&](TForm1& f) { setFlag(f.openedClass().min.minFlags, flag_pos::pageSelectMode, mode[0]); });
         TPairForm* w = o.pair;
         QVERIFY(!w->HistoryBack->isEnabled());
         QStringList seen;
@@ -243,9 +242,10 @@ private slots:
         w->NextClick();
         QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(2));
         QCOMPARE(o.messages.texts(),
-                 (QStringList{u"オスの個体マスター「"_s + own + u"」が未登録です。\rペアリング記録を保存して下さい。"_s,
-                              u"メスの個体マスター「"_s + own +
-                                  u"」が間違っています。\rこのままでは系統図の動作が異常となります。直ちに修正して下さい。"_s}));
+                 (QStringList{
+                     u"オスの個体マスター「"_s + own + u"」が未登録です。\rペアリング記録を保存して下さい。"_s,
+                     u"メスの個体マスター「"_s + own +
+                         u"」が間違っています。\rこのままでは系統図の動作が異常となります。直ちに修正して下さい。"_s}));
         QCOMPARE(o.form->ExtGrid1->row(), 4);
         QCOMPARE(o.form->ExtGrid1->col(), pos.wmco());
 
@@ -344,6 +344,44 @@ private slots:
             QCOMPARE(master.cell(rows.value(pedigree::code(parent)), pos.wmco()), pedigree::pairCode(2));
     }
 
+    // Young typed into the child master and not registered: closing asks whether to close anyway, leaving
+    // the page asks whether to register them first (and registers them without a further message).
+    void unregisteredYoungOnLeaving()
+    {
+        OpenPairForm o;
+        TPairForm* w = o.pair;
+        const OpenClass& c = o.form->openedClass();
+        const ColumnPositions& pos = c.positions;
+        const int hatch = resultColumn(w, u"wfuk"_s);
+        w->ExtGrid1->setCellText(hatch, 1, u"2025.05.01"_s);
+        w->ExtGrid1->setCurrentCell(hatch, 1);
+        w->ChildShowClick(false);
+        TExtGrid* child = w->ChildGrid;
+        child->setCurrentCell(pos.whin(), 1);
+        child->setCellText(pos.whin(), 1, u"十姉妹"_s);
+        QTest::keyClick(child, Qt::Key_Return);
+        QCOMPARE(child->cellText(pos.wcod(), 1), pedigree::code(17));
+
+        o.messages.messages.clear();
+        o.messages.answers = {msg::ResultNo};
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(o.messages.texts(), QStringList{u"子マスターが未登録です。終了していよろしいでしょうか？"_s});
+
+        o.messages.messages.clear();
+        o.messages.answers = {msg::ResultYes};
+        w->NextClick();
+        QCOMPARE(o.messages.texts(), QStringList{u"子マスターが未登録です。登録してよろしいでしょうか？"_s});
+        QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(2));
+        const int row = rowsByCode(c.master, pos.wcod()).value(pedigree::code(17));
+        QVERIFY(row > 0);
+        QCOMPARE(c.master.cell(row, pos.wpco()), pedigree::pairCode(1));
+        QCOMPARE(c.master.cell(row, pos.wfco()), u"1R-1"_s);
+        // The brood's mark went to the page left behind.
+        QCOMPARE(pageOnDisk(o, 1).results.value(1).value(resultColumn(w, u"wtou"_s)), u"済"_s);
+        QCOMPARE(w->session().child.table.cell(1, pos.wcod()), QString());
+    }
+
     // The formation and dissolution dates are read in the class's date form; a changed date marks the page,
     // and closing writes it.
     void pageDatesInTheDateMode_data()
@@ -358,8 +396,8 @@ private slots:
         const QStringList none;
         QTest::newRow("western to era") << 1 << u"2024.01.02"_s << u"2019.04.30"_s << u"R06.01.02"_s << u"H31.04.30"_s
                                         << true << none;
-        QTest::newRow("first Reiwa day, later years") << 1 << u"2019.05.01"_s << u"2030.12.31"_s << u"R01.05.01"_s
-                                                      << u"R12.12.31"_s << true << none;
+        QTest::newRow("first Reiwa day, later years")
+            << 1 << u"2019.05.01"_s << u"2030.12.31"_s << u"R01.05.01"_s << u"R12.12.31"_s << true << none;
         QTest::newRow("Heisei") << 1 << u"2018.12.31"_s << QString() << u"H30.12.31"_s << QString() << true << none;
         QTest::newRow("era to western") << 0 << u"R06.01.02"_s << u"H31.04.30"_s << u"2024.01.02"_s << u"2019.04.30"_s
                                         << true << none;
@@ -414,7 +452,8 @@ private slots:
             });
         TPairForm* w = o.pair;
         QCOMPARE(resultColumn(w, u"whmd"_s), first);
-        const QString question = u"和暦の先頭に令和(R)を付けますす。\r   \r個体マスターの【入力中の和暦元号】に従って変更します。"_s;
+        const QString question =
+            u"和暦の先頭に令和(R)を付けますす。\r   \r個体マスターの【入力中の和暦元号】に従って変更します。"_s;
         const QByteArray third = test_support::readBytes(o.page(3));
         o.messages.messages.clear();
         o.messages.answers = {msg::ResultCancel};
@@ -474,9 +513,10 @@ private slots:
         QStringList expected = heads;
         if (backupFolder) {
             const QString aside = DataRoot::setAsideBackupFolder(o.form->pet.backupFolder);
-            expected.append(u"安全のため今日までのバックアップは "_s + aside +
-                            u" に待避されました。\r古いバックアップが必要な場合は「設定．．．オプション．．．バックアップ」を"_s +
-                            aside + u"に変更してご利用下さい。"_s);
+            expected.append(
+                u"安全のため今日までのバックアップは "_s + aside +
+                u" に待避されました。\r古いバックアップが必要な場合は「設定．．．オプション．．．バックアップ」を"_s +
+                aside + u"に変更してご利用下さい。"_s);
             QVERIFY(QFileInfo(aside).isDir());
         }
         expected.append(u"十姉妹 のデータ変換が終わりました。個体マスターに戻ります。"_s);
@@ -638,7 +678,8 @@ private slots:
         o.messages.messages.clear();
         w->InsertColClick();
         w->DeleteColClick();
-        QCOMPARE(o.messages.texts(), (QStringList{u"子マスターでは使用できません。"_s, u"子マスターでは使用できません。"_s}));
+        QCOMPARE(o.messages.texts(),
+                 (QStringList{u"子マスターでは使用できません。"_s, u"子マスターでは使用できません。"_s}));
         focus(grid);
         QList<pairing::ResultColumn>& columns = w->session().layout.columns;
         while (columns.size() < pairing::kMaxResultColumns)
@@ -715,7 +756,10 @@ private slots:
             {u"元気"_s, msg::ResultOk, fine, {u"元気"_s}},
             {u"元気"_s, msg::ResultOk, u"元気は過去に登録されています。"_s, {u"元気"_s}},
             {u"弱い"_s, msg::ResultOk, weak, {u"弱い"_s, u"元気"_s}},
-            {u"　"_s, msg::ResultOk, u"空白文字は登録できません。文字のあるセルを指定して下さい。"_s, {u"弱い"_s, u"元気"_s}},
+            {u"　"_s,
+             msg::ResultOk,
+             u"空白文字は登録できません。文字のあるセルを指定して下さい。"_s,
+             {u"弱い"_s, u"元気"_s}},
         };
         for (const Case& k : cases) {
             grid->setCellText(remarks, 1, k.value);
