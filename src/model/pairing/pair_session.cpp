@@ -286,6 +286,8 @@ Outcome PairSession::readUnit(bool fromNavigation)
     if (pageCount() > 0) {
         if (byPairCode()) {
             const QString code = pair_code::make(c.midClassCode(), c.masterFnum, position);
+            // The page box keeps the number asked for, not the page shown before.
+            pageNumber = QString::number(position);
             if (m_index.rowOfPairCode(code) < 0) {
                 setTitles(page, layout.columns);
                 page.results.append(QStringList(layout.columns.size(), QString()));
@@ -293,7 +295,6 @@ Outcome PairSession::readUnit(bool fromNavigation)
                 o.messages.append(code + QStringLiteral(" はペアリング記録には登録されておりません。"));
                 return o;
             }
-            pageNumber = QString::number(position);
         } else {
             pageNumber = pair_code::pageText(m_index.pairCode(position));
         }

@@ -444,7 +444,7 @@ bool TPairForm::askChildRegistration()
         return true;
     if (msg::showMessage(offspring::unregisteredLeaveQuestion(), msg::Confirmation, msg::Yes | msg::No, msg::DefYes)
         == msg::ResultYes)
-        ChildRegisterClick();
+        ChildRegisterClick(false);
     return true;
 }
 
@@ -971,7 +971,7 @@ void TPairForm::ChildClearClick()
     showChildState();
 }
 
-void TPairForm::ChildRegisterClick()
+void TPairForm::ChildRegisterClick(bool fromCommand)
 {
     takeInput();
     m_session.forgetUndo(true);
@@ -980,7 +980,8 @@ void TPairForm::ChildRegisterClick()
         msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
         return;
     }
-    const offspring::Registration r = offspring::registerChildMaster(m_session.child, ref, currentResultRow(), true);
+    const offspring::Registration r =
+        offspring::registerChildMaster(m_session.child, ref, currentResultRow(), fromCommand);
     m_main.maxMline = r.maxMline;
     if (r.pageModified)
         m_session.pageModified = true;

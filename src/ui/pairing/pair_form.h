@@ -129,7 +129,8 @@ public:
     void DirectRegisterClick();
     void ChildShowClick(bool all);
     void ChildClearClick();
-    void ChildRegisterClick();
+    // fromCommand: the menu or the button (they report the registration of new young; leaving a page does not).
+    void ChildRegisterClick(bool fromCommand = true);
     void setPageSelectMode(QChar mode);
     void HideDissolvedClick();
     void PairCodeChangeClick();

@@ -1,12 +1,7 @@
-#include "finch_root.h"
-#include "model/core/message.h"
 #include "model/core/settings_files.h"
 #include "model/pairing/offspring.h"
-#include "model/pairing/pair_store.h"
-#include "pedigree_root.h"
+#include "open_pair_form.h"
 #include "test_support.h"
-#include "ui/master/main_window.h"
-#include "ui/pairing/pair_form.h"
 #include "ui/widgets/ext_grid.h"
 
 #include <QAction>
@@ -20,43 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The main window on the finch pedigree (six pages), today's backup made, and its pairing window open.
-struct Open
-{
-    FinchRoot fx;
-    msg::ScriptedMessageHandler messages;
-    std::unique_ptr<TForm1> form;
-    TPairForm* pair = nullptr;
-
-    Open()
-    {
-        if (!pedigree::write(fx.paths.dataRoot))
-            qFatal("fixture");
-        form = std::make_unique<TForm1>(fx.paths);
-        form->show();
-        QTRY_VERIFY(!form->mStart);
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        form->pet.dailyBackupTime = u"00:00"_s;
-        form->pet.lastBackupTime =
-            QDate(1899, 12, 30).daysTo(before.date()) + before.time().msecsSinceStartOfDay() / 86400000.0;
-        messages.messages.clear();
-        form->findChild<QAction*>(u"Pairing"_s)->trigger();
-        pair = form->pairForm();
-    }
-    ~Open()
-    {
-        if (pair)
-            pair->hide();
-        form->save1On = 0;
-        form->close();
-    }
-    QString box(int slot) const { return pair->eblEdit[size_t(slot - 1)]->text(); }
-    QString page(int n) const { return pairing::pageFilePath(form->openedClass(), pedigree::pairCode(n)); }
-};
-
-} // namespace
+using Open = OpenPairForm;
 
 // The pairing record window over the main window's open class.
 class TestPairForm : public QObject
