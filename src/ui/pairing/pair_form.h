@@ -6,6 +6,8 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -18,6 +20,7 @@ class QKeyEvent;
 class QToolButton;
 class TExtGrid;
 class TForm1;
+class TPairRegForm;
 
 // The pairing record window "ペアリング記録": one page of the open small class. The page panel holds the
 // 25 slots (caption and box) where the mid class's layout puts them, the cage-kind and cage-size boxes,
@@ -83,6 +86,7 @@ public:
     QAction* EnterStay = nullptr;
     QAction* UseImages = nullptr;
     QAction* PairCodeChange = nullptr;
+    QAction* NewPairEntry = nullptr; // "ペアの新規登録"
     QList<QAction*> laterCommands; // present, for the windows still to come
 
     // The page modified flag as the user sees it (typing marks it).
@@ -114,6 +118,12 @@ public:
     void setPageSelectMode(QChar mode);
     void HideDissolvedClick();
     void PairCodeChangeClick();
+    void NewPairClick();
+
+    // How the registration form chooses each side (empty: the form's own choice), and what runs the form
+    // instead of its exec() (tests drive it).
+    std::function<std::optional<int>(pairing::Side)> pairChooser;
+    std::function<void(TPairRegForm& form)> runPairRegistration;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
