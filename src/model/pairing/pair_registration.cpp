@@ -237,6 +237,9 @@ NewPair PairRegistration::create(const QDate& today)
     const QString pairCode = pair_code::make(c.midClassCode(), c.masterFnum, number.page);
 
     const bool simulation = m_mode == RegistrationMode::Simulation;
+    // A simulation copies the two master rows: both must be there.
+    if (simulation && (m_male.row < 1 || m_female.row < 1))
+        return out;
     int simulationRow = 0;
     if (simulation && !addSimulationRows(pairCode, simulations, out, simulationRow))
         return out;
@@ -268,7 +271,8 @@ NewPair PairRegistration::create(const QDate& today)
     for (const auto& [side, breedSlot, codeSlot] : {std::tuple{&m_male, SlotMaleBreed, SlotMaleCode},
                                                     std::tuple{&m_female, SlotFemaleBreed, SlotFemaleCode}}) {
         const int breed = c.positions.whin();
-        m_page.setText(breedSlot, breed >= 0 ? c.master.cell(side->row, breed).left(kMaxBreedLength) : QString());
+        const bool listed = breed >= 0 && side->row > 0; // a code given by the opener may have no row
+        m_page.setText(breedSlot, listed ? c.master.cell(side->row, breed).left(kMaxBreedLength) : QString());
         m_page.setText(codeSlot, side->code + suffix);
     }
     m_page.setText(SlotFormed, todayInDateForm(c, today));

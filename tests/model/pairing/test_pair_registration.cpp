@@ -185,12 +185,23 @@ private slots:
         }
     }
 
-    void checkWithTheFemaleMissing()
+    // Codes given by the opener are listed when the master has them; a code it lacks names no breed.
+    void presetCodes()
     {
         Root r;
         PairRegistration f = r.form();
         QVERIFY(f.choose(Side::Male, r.individual(u"BA1-1"_s, u"オス"_s)).accepted);
         QCOMPARE(f.checkRefusal(), u"メスが空白です。チェックできません。"_s);
+        f.preset(u"BA1-1"_s, u"BA1-7"_s);
+        QCOMPARE(f.side(Side::Male).row, 1);
+        QCOMPARE(f.side(Side::Female).code, u"BA1-7"_s);
+        QVERIFY(f.side(Side::Female).lines.isEmpty());
+        QVERIFY(f.create(kToday).created);
+        PairPage page;
+        QVERIFY(readPage(pageFilePath(r.c, 1), page).ok);
+        QCOMPARE(page.text(SlotMaleBreed), u"十姉妹"_s);
+        QCOMPARE(page.text(SlotFemaleCode), u"BA1-7"_s);
+        QCOMPARE(page.text(SlotFemaleBreed), QString());
     }
 
     // The box shows the switch; the candidate toggle clears the box without changing the switch.
