@@ -4,6 +4,16 @@
 
 namespace inbreeding {
 
+bool isMale(const QString& sex)
+{
+    return sex.contains(QStringLiteral("♂")) || sex.contains(QStringLiteral("オス")) || sex.contains(QStringLiteral("雄"));
+}
+
+bool isFemale(const QString& sex)
+{
+    return sex.contains(QStringLiteral("♀")) || sex.contains(QStringLiteral("メス")) || sex.contains(QStringLiteral("雌"));
+}
+
 namespace {
 
 constexpr int kNoCrossing = 20;
@@ -13,16 +23,6 @@ QString compareText(const QString& code, bool candidateMode)
     if (!candidateMode || code.endsWith(QStringLiteral("PX")))
         return code;
     return code + QStringLiteral("PX");
-}
-
-bool isMale(const QString& sex)
-{
-    return sex.contains(QStringLiteral("♂")) || sex.contains(QStringLiteral("オス")) || sex.contains(QStringLiteral("雄"));
-}
-
-bool isFemale(const QString& sex)
-{
-    return sex.contains(QStringLiteral("♀")) || sex.contains(QStringLiteral("メス")) || sex.contains(QStringLiteral("雌"));
 }
 
 QString cellOf(const CellTable& master, int row, int column)

@@ -9,6 +9,10 @@
 // and how many generations back it lies on each side.
 namespace inbreeding {
 
+// A sex cell that names a male ("♂", "オス", "雄") or a female ("♀", "メス", "雌"), anywhere in the text.
+bool isMale(const QString& sex);
+bool isFemale(const QString& sex);
+
 struct Crossing
 {
     bool found = false;

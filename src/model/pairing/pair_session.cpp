@@ -628,6 +628,32 @@ QString PairSession::newPageRefusal() const
     return pageCount() >= kMaxPages ? QStringLiteral("最大登録数に達しました。これ以上は登録できません。") : QString();
 }
 
+Outcome PairSession::beforeNewPair()
+{
+    if (const QString refusal = newPageRefusal(); !refusal.isEmpty())
+        return stop(refusal);
+    return saveIfModified(true);
+}
+
+Outcome PairSession::showNewPair(const NewPair& made, const QDate& today)
+{
+    if (!made.created)
+        return {};
+    position = byPairCode() ? made.pageNumber : made.row;
+    Outcome o = readUnit(true);
+    visit(currentPairCode());
+    if (const QString formed = todayInDateForm(m_class, today); page.text(SlotFormed) != formed) {
+        page.setText(SlotFormed, formed);
+        pageModified = true;
+    }
+    return o;
+}
+
+void PairSession::afterNewPairForm()
+{
+    setFlag(m_class.min.minFlags, flag_pos::pairDataLevel, u'3');
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 QString PairSession::childMasterRefusal()

@@ -8,6 +8,7 @@
 #include "model/pairing/pair_index.h"
 #include "model/pairing/pair_page.h"
 #include "model/pairing/table_editing.h"
+#include "model/pairing/pair_registration.h"
 
 #include <QString>
 #include <QStringList>
@@ -144,6 +145,16 @@ public:
     Outcome saveIfModified(bool withLayout);
     // The 3001st page is refused.
     QString newPageRefusal() const;
+
+    // --- a new pair ("ペアの新規登録") ---
+
+    // Before the registration form opens: the page limit, then a modified page validated (refusing) and
+    // saved with its layout. stopped: the form does not open.
+    Outcome beforeNewPair();
+    // The form made a page: it is shown, its formation date today in the class's date form.
+    Outcome showNewPair(const NewPair& made, const QDate& today = QDate::currentDate());
+    // Whatever the form did: the pairing data is at the current level.
+    void afterNewPairForm();
 
     // --- the results table ---
 

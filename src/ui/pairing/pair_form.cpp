@@ -7,6 +7,7 @@
 #include "model/pairing/pair_store.h"
 #include "ui/master/main_window.h"
 #include "ui/pairing/pair_index_form.h"
+#include "ui/pairing/pair_reg_form.h"
 #include "ui/widgets/ext_grid.h"
 
 #include <QAction>
@@ -248,7 +249,8 @@ void TPairForm::buildCommands()
     MemoryBoxUse->setCheckable(true);
 
     QMenu* reg = menuBar()->addMenu(QStringLiteral("登録(&R)"));
-    later(reg, {QStringLiteral("ペアの新規登録"), QStringLiteral("ペアリング予約")});
+    make(reg, NewPairEntry, QStringLiteral("ペアの新規登録"), {}, [this] { NewPairClick(); });
+    later(reg, {QStringLiteral("ペアリング予約")});
     make(reg, DirectRegister, QStringLiteral("個体マスターへ登録"), QKeySequence(Qt::Key_F2), [this] { DirectRegisterClick(); });
     make(reg, ChildShow, QStringLiteral("子マスターを表示"), {}, [this] { ChildShowClick(false); });
     make(reg, ChildShowAll, QStringLiteral("子マスターを全表示"), {}, [this] { ChildShowClick(true); });
@@ -571,6 +573,35 @@ void TPairForm::PairCodeChangeClick()
     QLineEdit* box = eblEdit[pairing::SlotPairCode - 1];
     box->setReadOnly(false);
     box->setFocus();
+}
+
+// A new pair through the registration form: the page it makes is shown.
+void TPairForm::NewPairClick()
+{
+    takeInput();
+    askChildRegistration();
+    const Outcome before = m_session.beforeNewPair();
+    showOutcome(before);
+    if (before.ok()) {
+        TPairRegForm form(m_main, pairing::RegistrationMode::NewPairing, m_session.page.captions,
+                          m_session.resultTitles(), this);
+        if (pairChooser)
+            form.setChooser(pairChooser);
+        if (runPairRegistration)
+            runPairRegistration(form);
+        else
+            form.exec();
+        if (form.result().created) {
+            if (m_main.save1On != 0)
+                m_main.saveMasterAndColumns();
+            m_main.showMasterInGrid();
+            const Outcome shown = m_session.showNewPair(form.result());
+            showPage();
+            showOutcome(shown);
+        }
+    }
+    m_session.afterNewPairForm();
+    updateNavigation();
 }
 
 // --- saving and closing ---

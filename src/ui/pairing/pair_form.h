@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -22,6 +23,7 @@ class QToolButton;
 class TExtGrid;
 class TForm1;
 class TInvSelectDlg;
+class TPairRegForm;
 
 // The pairing record window "ペアリング記録": one page of the open small class. The page panel holds the
 // 25 slots (caption and box) where the mid class's layout puts them, the cage-kind and cage-size boxes,
@@ -98,6 +100,7 @@ public:
     QAction* CancelCopy = nullptr;
     QAction* ContCopy = nullptr;
     QAction* FitFontHeight = nullptr;
+    QAction* NewPairEntry = nullptr; // "ペアの新規登録"
     QList<QAction*> laterCommands; // present, for the windows still to come
     QAction* LookParent = nullptr;   // "個体品種の確認"
     QAction* ChangeParent = nullptr; // "ペアリング個体の変更"
@@ -150,6 +153,12 @@ public:
     // "個体品種の確認" (change false) and "ペアリング個体の変更" for the parent of the page box slot (3 or 4
     // the male, 5 or 6 the female; 0: the box that has the focus).
     void ChooseParentClick(bool change, int slot = 0);
+    void NewPairClick();
+
+    // How the registration form chooses each side (empty: the form's own choice), and what runs the form
+    // instead of its exec() (tests drive it).
+    std::function<std::optional<int>(pairing::Side)> pairChooser;
+    std::function<void(TPairRegForm& form)> runPairRegistration;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
