@@ -155,7 +155,7 @@ public:
     void ChooseParentClick(bool change, int slot = 0);
     void NewPairClick();
 
-    // How the registration form chooses each side (empty: the form's own choice), and what runs the form
+    // How the registration form chooses each side (empty: the individual selection window), and what runs the form
     // instead of its exec() (tests drive it).
     std::function<std::optional<int>(pairing::Side)> pairChooser;
     std::function<void(TPairRegForm& form)> runPairRegistration;

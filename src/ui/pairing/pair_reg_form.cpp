@@ -2,11 +2,12 @@
 
 #include "model/core/message.h"
 #include "ui/master/main_window.h"
+#include "ui/selection/inv_select_dlg.h"
+#include "ui/widgets/ext_grid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,36 +104,15 @@ void TPairRegForm::showSides()
 
 std::optional<int> TPairRegForm::selectIndividual(Side side)
 {
-    // The individual selection window is plugged in here.
     if (m_chooser)
         return m_chooser(side);
-    return pickFromMaster(side);
-}
-
-std::optional<int> TPairRegForm::pickFromMaster(Side side)
-{
-    const OpenClass& c = m_main.openedClass();
-    const int code = c.positions.wcod();
-    const int sex = c.positions.wsex();
-    QStringList items;
-    QList<int> rows;
-    for (int r = 1; code >= 0 && r < c.master.rows(); ++r) {
-        const QString k = c.master.cell(r, code);
-        if (k.isEmpty())
-            continue;
-        items.append(sex >= 0 ? k + QStringLiteral("　") + c.master.cell(r, sex) : k);
-        rows.append(r);
-    }
-    if (items.isEmpty())
+    // The individual selection window with its own caption; the form checks the sex of the choice itself.
+    TInvSelectDlg dialog(m_main, this);
+    dialog.prepare(m_main.ExtGrid1->row(), m_main.ExtGrid1->topRow());
+    const int result = runSelection ? runSelection(dialog) : dialog.exec();
+    if (result != QDialog::Accepted || dialog.chosenMasterRow() < 1)
         return std::nullopt;
-    bool ok = false;
-    const QString picked =
-        QInputDialog::getItem(this, side == Side::Male ? QStringLiteral("オス選択") : QStringLiteral("メス選択"),
-                              c.columns.value(code).caption, items, 0, false, &ok);
-    const qsizetype at = items.indexOf(picked);
-    if (!ok || at < 0)
-        return std::nullopt;
-    return rows[at];
+    return dialog.chosenMasterRow();
 }
 
 void TPairRegForm::SelectClick(Side side)

@@ -12,6 +12,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class TForm1;
+class TInvSelectDlg;
 
 // The pair registration form "ペアの登録フォーム": a male and a female are chosen from the master, each
 // shown with its code and master row, may be checked for inbreeding, and OK makes their pairing page.
@@ -29,8 +30,10 @@ public:
                  const QStringList& resultTitles, QWidget* parent = nullptr);
 
     pairing::PairRegistration& registration() { return m_reg; }
-    // How a side is chosen; without one the form offers the master's codes in a list.
+    // How a side is chosen; without one the individual selection window is shown.
     void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
+    // Runs the individual selection instead of its exec() and returns its result (tests drive it).
+    std::function<int(TInvSelectDlg& dialog)> runSelection;
     // The new pair after OK (created false when none was made).
     const pairing::NewPair& result() const { return m_result; }
 
@@ -54,8 +57,6 @@ public:
 private:
     // The one place where a side's individual is chosen.
     std::optional<int> selectIndividual(pairing::Side side);
-    // Until the selection window serves: the master's codes in a list.
-    std::optional<int> pickFromMaster(pairing::Side side);
     void showSides();
     void runCheck();
 
