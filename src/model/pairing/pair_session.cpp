@@ -539,11 +539,16 @@ Outcome PairSession::checkParents() const
 
 QString PairSession::parentChoiceRefusal() const
 {
+    // Another small class opened in the main window: its master is not this page's to change.
+    if (!sameClass())
+        return classChangedMessage();
     return currentPairCode().isEmpty() ? QStringLiteral("先にペア名称を決定して下さい。") : QString();
 }
 
 void PairSession::chooseParent(bool male, int masterRow)
 {
+    if (!sameClass())
+        return;
     OpenClass& c = m_class;
     const QString code = c.master.cell(masterRow, c.positions.wcod());
     if (masterRow < 1 || code.isEmpty())

@@ -128,11 +128,12 @@ public:
     Outcome showParentsPage(bool male);
     // The parents of the page against the master.
     Outcome checkParents() const;
-    // "個体品種の確認" / "ペアリング個体の変更" need the page's pair code: the refusal, empty when it has one.
+    // "個体品種の確認" / "ペアリング個体の変更" need the small class the page came from and the page's pair
+    // code: the refusal, empty when there is none.
     QString parentChoiceRefusal() const;
     // The animal at masterRow became the page's male (or female): its breed and code go into the boxes, the
     // old parent loses the page's pair code as its own pair code and the new one gets it; page and master
-    // are modified. A row without an individual code changes nothing.
+    // are modified. A row without an individual code, or another small class opened meanwhile, changes nothing.
     void chooseParent(bool male, int masterRow);
 
     // --- saving ---

@@ -161,6 +161,11 @@ Decision IndividualSelection::checkChoice(int row) const
         d.kind = Decision::Cancel;
         return d;
     }
+    // A pair refused on showing takes nobody, not even by Enter before the dialog has closed.
+    if (!activationRefusal().isEmpty()) {
+        d.kind = Decision::Cancel;
+        return d;
+    }
     const ColumnPositions& pos = m_class.positions;
     if (row < 1 || row >= table.rows() || pos.wcod() < 1 || table.cell(row, pos.wcod()).isEmpty())
         return d;

@@ -246,11 +246,13 @@ void TInvSelectDlg::HideRowsClick()
                 hidden.append(r);
     const bool flags[2] = {m_selection.chooseMale, m_selection.chooseFemale};
     const selection::ParentFocus focus = m_selection.pairing.focus;
+    const bool closing = m_selection.closeAtOnce;
     m_selection.pairing.focus = selection::ParentFocus::None;
     m_selection.load(hidden, hiding, master, m_selection.masterRow(ExtGrid1->topRow()));
     m_selection.pairing.focus = focus;
     m_selection.chooseMale = flags[0];
     m_selection.chooseFemale = flags[1];
+    m_selection.closeAtOnce = closing;
     showCopy();
 }
 

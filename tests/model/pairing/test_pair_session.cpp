@@ -473,6 +473,16 @@ private slots:
 
         s.chooseParent(true, noCode);
         QCOMPARE(s.page.text(SlotMaleCode), u"BA1-3"_s);
+
+        // Another small class opened in the main window meanwhile: its master is not this page's.
+        const QString small = r.c.sub.smallClassName;
+        r.c.sub.smallClassName = u"別の小分類"_s;
+        QCOMPARE(s.parentChoiceRefusal(), PairSession::classChangedMessage());
+        s.chooseParent(true, oldMale);
+        QCOMPARE(s.page.text(SlotMaleCode), u"BA1-3"_s);
+        QCOMPARE(r.c.master.cell(oldMale, r.pos().wmco()), QString());
+        r.c.sub.smallClassName = small;
+
         s.page.setText(SlotPairCode, QString());
         QCOMPARE(s.parentChoiceRefusal(), u"先にペア名称を決定して下さい。"_s);
     }

@@ -155,11 +155,16 @@ private slots:
         Fixture f;
         f.animals(3);
         f.animal(u"BA1-4"_s, u"オス"_s, QString(), u"BAP1-1"_s);
+        const int fits = f.animal(u"BA1-9"_s, u"オス"_s);
         IndividualSelection s(f.c, &f.index);
         s.caption = caption;
         s.pairing = {pairCode, QString(), QString(), dissolved, ParentFocus::Male};
         s.load({}, false, 1, 1);
-        QTEST(s.activationRefusal(), "refusal");
+        QFETCH(QString, refusal);
+        QCOMPARE(s.activationRefusal(), refusal);
+        // Until the dialog closes, Enter on a fitting male must not hand him to a pair that cannot change.
+        const bool free = caption == changeCaption() && refusal.isEmpty();
+        QCOMPARE(int(s.checkChoice(fits).kind), int(free ? Decision::Choose : Decision::Cancel));
     }
 
     // Confirming a row: every check in its order.

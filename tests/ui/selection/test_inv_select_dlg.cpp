@@ -171,10 +171,40 @@ private slots:
         QCOMPARE(o.messages.texts(), QStringList{kYoungRefusal});
         QCOMPARE(o.box(pairing::SlotFemaleCode), pedigree::code(2));
 
+        // Enter before the mouse moves hands nothing back; switching the hidden rows does not keep the
+        // dialog open either.
+        const auto moveMouse = [](TInvSelectDlg& d) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(d.grid()->viewport(), &move);
+        };
+        o.pair->runSelection = [&](TInvSelectDlg& d) {
+            ++runs;
+            d.show();
+            chooseCode(d, pedigree::code(16)); // a female who never bred
+            CHECK(d.chosenMasterRow() == 0);
+            return d.result();
+        };
+        o.pair->ChooseParentClick(true, pairing::SlotFemaleCode);
+        o.pair->runSelection = [&](TInvSelectDlg& d) {
+            ++runs;
+            d.show();
+            d.HideRowsClick();
+            moveMouse(d);
+            CHECK(!d.isVisible());
+            return d.result();
+        };
+        o.pair->ChooseParentClick(true, pairing::SlotFemaleCode);
+        QCOMPARE(runs, 3);
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(o.box(pairing::SlotFemaleCode), pedigree::code(2));
+        QCOMPARE(o.form->master.cell(16, o.pos().wmco()), QString());
+        QVERIFY(!o.pair->pageModified());
+
         o.messages.messages.clear();
         o.pair->eblEdit[pairing::SlotPairCode - 1]->clear();
         o.pair->ChooseParentClick(false, pairing::SlotMaleBreed);
-        QCOMPARE(runs, 1);
+        QCOMPARE(runs, 3);
         QCOMPARE(o.messages.texts(), QStringList{u"先にペア名称を決定して下さい。"_s});
     }
 
