@@ -301,7 +301,10 @@ void TPairForm::buildCommands()
     EnterRight->setChecked(true);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    later(help, {QStringLiteral("ペアリング記録とは"), QStringLiteral("機能別ヘルプ"), QStringLiteral("新規登録の仕方")});
+    for (auto [caption, page] : {std::pair{QStringLiteral("ペアリング記録とは"), QStringLiteral("pairing.html")},
+                                 std::pair{QStringLiteral("機能別ヘルプ"), QStringLiteral("pairing_commands.html")},
+                                 std::pair{QStringLiteral("新規登録の仕方"), QStringLiteral("new_pair.html")}})
+        connect(help->addAction(caption), &QAction::triggered, this, [this, page] { m_main.openHelpPage(page); });
 }
 
 bool TPairForm::openPage()

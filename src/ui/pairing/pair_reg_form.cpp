@@ -85,7 +85,7 @@ TPairRegForm::TPairRegForm(TForm1& main, pairing::RegistrationMode mode, const Q
     connect(AutoCheckBox, &QCheckBox::clicked, this, [this](bool on) { m_reg.setAutoCheckBox(on); });
     connect(OkButton, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpButton, &QPushButton::clicked, this, [this] { m_main.openHelpPage(QStringLiteral("index.html")); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { m_main.openHelpPage(QStringLiteral("new_pair.html")); });
     showSides();
 }
 
