@@ -246,6 +246,7 @@ private:
     QString pairCodeTaken() const;
     QStringList masterSiblingCodes() const;
     QList<SiblingChange> siblingChanges(const QStringList& before) const;
+    void followSiblingCodes(const QList<SiblingChange>& changes, bool back);
 
     OpenClass& m_class;
     PairIndex& m_index;
