@@ -653,6 +653,9 @@ bool PairSession::appendResultRow()
 
 Outcome PairSession::insertResultRow(int row)
 {
+    // The young's sibling codes move with the rows: not in the master of another small class.
+    if (!sameClass())
+        return stop(classChangedMessage());
     if (page.results.size() - 1 >= kMaxResultRows)
         return stop(QStringLiteral("最大行に達しました。これ以上行を増やせません。"));
     if (row < 1 || row > page.results.size())
@@ -702,6 +705,8 @@ Outcome PairSession::deleteResultRow(int row)
 {
     if (page.results.size() <= 2 || row < 1 || row >= page.results.size())
         return stop({});
+    if (!sameClass())
+        return stop(classChangedMessage());
     resultUndo.keep(page.results, row);
     const QStringList before = masterSiblingCodes();
     offspring::PageRef ref = pageRef();
@@ -824,6 +829,8 @@ Outcome PairSession::undoTable(bool childTable)
         return o;
     }
     const QList<SiblingChange> moved = resultUndo.siblings;
+    if (!moved.isEmpty() && !sameClass())
+        return stop(classChangedMessage());
     if (!resultUndo.restore(page.results))
         return o;
     pageModified = true;

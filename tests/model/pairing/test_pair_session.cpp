@@ -883,6 +883,20 @@ private slots:
         QVERIFY(!s.resultUndo.canUndo());
         QVERIFY(s.undoTable(false).messages.isEmpty());
         QCOMPARE(s.page.results, before);
+
+        // Another small class opened in the main window: its master's young are not this page's to move,
+        // nor its folder and index this page's to write; a deletion and its undo are refused whole.
+        const QString classChanged = u"繁殖種類（小分類）が変更されています。登録できません。"_s;
+        QVERIFY(s.deleteResultRow(1).ok());
+        const QList<QStringList> deleted = s.page.results;
+        r.c.sub.smallClassName = u"錦華鳥"_s;
+        QCOMPARE(s.undoTable(false).messages, QStringList{classChanged});
+        QCOMPARE(s.deleteResultRow(1).messages, QStringList{classChanged});
+        QCOMPARE(s.insertResultRow(1).messages, QStringList{classChanged});
+        QCOMPARE(s.page.results, deleted);
+        QCOMPARE(r.c.master.cell(first, sibling), QString());
+        QCOMPARE(r.c.master.cell(second, sibling), u"1R-1"_s);
+        QVERIFY(!QFileInfo::exists(pageFilePath(r.c, 1)));
     }
 
     // The child master holds copies of the young's master rows: when a brood row insertion, deletion or
