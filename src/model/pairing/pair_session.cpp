@@ -685,6 +685,9 @@ bool PairSession::appendResultRow()
 
 Outcome PairSession::insertResultRow(int row)
 {
+    // The young's sibling codes move with the rows: not in the master of another small class.
+    if (!sameClass())
+        return stop(classChangedMessage());
     if (page.results.size() - 1 >= kMaxResultRows)
         return stop(QStringLiteral("最大行に達しました。これ以上行を増やせません。"));
     if (row < 1 || row > page.results.size())
@@ -696,8 +699,10 @@ Outcome PairSession::insertResultRow(int row)
     const QStringList before = masterSiblingCodes();
     offspring::PageRef ref = pageRef();
     const bool siblings = offspring::insertResultRow(ref, row);
-    if (siblings)
+    if (siblings) {
         resultUndo.siblings = siblingChanges(before);
+        followSiblingCodes(resultUndo.siblings, false);
+    }
     pageModified = true;
     if (siblings)
         saveSiblings(o);
@@ -732,12 +737,16 @@ Outcome PairSession::deleteResultRow(int row)
 {
     if (page.results.size() <= 2 || row < 1 || row >= page.results.size())
         return stop({});
+    if (!sameClass())
+        return stop(classChangedMessage());
     resultUndo.keep(page.results, row);
     const QStringList before = masterSiblingCodes();
     offspring::PageRef ref = pageRef();
     const bool siblings = offspring::deleteResultRow(ref, row);
-    if (siblings)
+    if (siblings) {
         resultUndo.siblings = siblingChanges(before);
+        followSiblingCodes(resultUndo.siblings, false);
+    }
     pageModified = true;
     Outcome o;
     if (siblings)
@@ -772,6 +781,29 @@ QList<SiblingChange> PairSession::siblingChanges(const QStringList& before) cons
         if (rows[r].value(sibling) != before[r] && !rows[r].value(code).isEmpty())
             changes.append({rows[r].value(code), before[r], rows[r].value(sibling)});
     return changes;
+}
+
+// The child master holds copies of the young's master rows: they take the sibling codes the master took
+// (back: the undo of changes), or a registration would write the old ones back. Its kept rows are older
+// still and are forgotten.
+void PairSession::followSiblingCodes(const QList<SiblingChange>& changes, bool back)
+{
+    if (changes.isEmpty())
+        return;
+    childUndo.clear();
+    const int sibling = m_class.positions.wfco();
+    const int code = m_class.positions.wcod();
+    QHash<QString, qsizetype> byCode;
+    for (qsizetype i = 0; i < changes.size(); ++i)
+        byCode.insert(changes[i].code, i);
+    for (int r = 1; r < child.table.rows(); ++r) {
+        const qsizetype i = byCode.value(child.table.cell(r, code), -1);
+        if (i < 0)
+            continue;
+        const SiblingChange& c = changes[i];
+        if (child.table.cell(r, sibling) == (back ? c.after : c.before))
+            child.table.setCell(r, sibling, back ? c.before : c.after);
+    }
 }
 
 bool PairSession::isDateColumn(bool childTable, int column) const
@@ -829,6 +861,8 @@ Outcome PairSession::undoTable(bool childTable)
         return o;
     }
     const QList<SiblingChange> moved = resultUndo.siblings;
+    if (!moved.isEmpty() && !sameClass())
+        return stop(classChangedMessage());
     if (!resultUndo.restore(page.results))
         return o;
     pageModified = true;
@@ -843,15 +877,16 @@ Outcome PairSession::undoTable(bool childTable)
     for (int r = 1; r < rows.size(); ++r)
         if (const QString& c = rows[r].value(code); !c.isEmpty())
             rowOfCode.insert(c, r);
-    bool changed = false;
+    QList<SiblingChange> reverted;
     for (const SiblingChange& m : moved) {
         const int r = rowOfCode.value(m.code);
         if (r > 0 && m_class.master.cell(r, sibling) == m.after) {
             m_class.master.setCell(r, sibling, m.before);
-            changed = true;
+            reverted.append(m);
         }
     }
-    if (changed) {
+    followSiblingCodes(reverted, true);
+    if (!reverted.isEmpty()) {
         if (m_class.save1On == 0)
             m_class.save1On = 1;
         saveSiblings(o);

@@ -174,9 +174,9 @@ public:
 
     TableUndo resultUndo;
     TableUndo childUndo;
-    // "列の連続複写": while on, Down copies continuousCopyText into the next row of the active table.
+    // "列の連続複写": while on, Down copies the current cell into the next row of the active table (the cell
+    // it leaves, whichever table and column that is).
     bool continuousCopy = false;
-    QString continuousCopyText;
 
     bool isDateColumn(bool childTable, int column) const;
     // Cut: the rows from the top of cells on are kept for undo, then the cells are emptied (the rows stay:
@@ -258,6 +258,7 @@ private:
     QString pairCodeTaken() const;
     QStringList masterSiblingCodes() const;
     QList<SiblingChange> siblingChanges(const QStringList& before) const;
+    void followSiblingCodes(const QList<SiblingChange>& changes, bool back);
 
     OpenClass& m_class;
     PairIndex& m_index;

@@ -853,7 +853,7 @@ bool TPairForm::childKeyDown(QKeyEvent* event)
     };
     if (arrow) {
         if (key == Qt::Key_Down && addRowBelow() && m_session.continuousCopy) {
-            child.table.setCell(row + 1, col, m_session.continuousCopyText);
+            child.table.setCell(row + 1, col, child.table.cell(row, col));
             child.modified = true;
         }
         ChildGrid->viewport()->update();
@@ -1054,13 +1054,14 @@ bool TPairForm::eventFilter(QObject* watched, QEvent* event)
                 if (m_session.appendResultRow()) {
                     m_results.reset(m_session.page.results, m_results.columns());
                     if (m_session.continuousCopy)
-                        m_results.setCell(row + 1, ExtGrid1->col(), m_session.continuousCopyText);
+                        m_results.setCell(row + 1, ExtGrid1->col(), m_results.cell(row, ExtGrid1->col()));
                     ExtGrid1->setCurrentCell(ExtGrid1->col(), m_results.rows() - 1);
                     markModified();
                 }
                 return true;
             } else if (key->key() == Qt::Key_Down && m_session.continuousCopy && ExtGrid1->row() >= 1) {
-                m_results.setCell(ExtGrid1->row() + 1, ExtGrid1->col(), m_session.continuousCopyText);
+                const int row = ExtGrid1->row();
+                m_results.setCell(row + 1, ExtGrid1->col(), m_results.cell(row, ExtGrid1->col()));
             }
         }
         if (watched == ExtGrid1 && (key->modifiers() & Qt::ControlModifier)) {
@@ -1191,16 +1192,13 @@ void TPairForm::ContCopyClick()
         CancelCopyClick();
         return;
     }
-    const TExtGrid* grid = m_childActive ? ChildGrid : ExtGrid1;
     m_session.continuousCopy = true;
-    m_session.continuousCopyText = grid->cellText(grid->col(), grid->row());
     StatusPanel->setText(QStringLiteral("現在のセルを下方へ連続複写します。↓キーを押して下さい。　中止：[F12]"));
 }
 
 void TPairForm::CancelCopyClick()
 {
     m_session.continuousCopy = false;
-    m_session.continuousCopyText.clear();
     StatusPanel->clear();
 }
 

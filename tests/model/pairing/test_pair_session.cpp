@@ -893,6 +893,59 @@ private slots:
         QVERIFY(!s.resultUndo.canUndo());
         QVERIFY(s.undoTable(false).messages.isEmpty());
         QCOMPARE(s.page.results, before);
+
+        // Another small class opened in the main window: its master's young are not this page's to move,
+        // nor its folder and index this page's to write; a deletion and its undo are refused whole.
+        const QString classChanged = u"繁殖種類（小分類）が変更されています。登録できません。"_s;
+        QVERIFY(s.deleteResultRow(1).ok());
+        const QList<QStringList> deleted = s.page.results;
+        r.c.sub.smallClassName = u"錦華鳥"_s;
+        QCOMPARE(s.undoTable(false).messages, QStringList{classChanged});
+        QCOMPARE(s.deleteResultRow(1).messages, QStringList{classChanged});
+        QCOMPARE(s.insertResultRow(1).messages, QStringList{classChanged});
+        QCOMPARE(s.page.results, deleted);
+        QCOMPARE(r.c.master.cell(first, sibling), QString());
+        QCOMPARE(r.c.master.cell(second, sibling), u"1R-1"_s);
+        QVERIFY(!QFileInfo::exists(pageFilePath(r.c, 1)));
+    }
+
+    // The child master holds copies of the young's master rows: when a brood row insertion, deletion or
+    // its undo moves their sibling codes, the copies follow, or registering the child master would write
+    // the old codes back. Its kept rows are older still and are forgotten.
+    void childMasterFollowsSiblingCodes()
+    {
+        Root r;
+        r.pages({{1}});
+        r.c.pet.masterPath = r.small(u"十姉妹.csv"_s);
+        const int sibling = r.pos().wfco();
+        const int code = r.pos().wcod();
+        r.c.master.setCell(r.individual(u"BA1-5"_s, {}, r.code(1)), sibling, u"1R-1"_s);
+        r.c.master.setCell(r.individual(u"BA1-6"_s, {}, r.code(1)), sibling, u"2R-1"_s);
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        const int done = offspring::resultColumn(s.layout.columns, u"wtou"_s);
+        QVERIFY(s.appendResultRow());
+        s.page.results[1][done] = u"済"_s;
+        s.page.results[2][done] = u"済"_s;
+        offspring::showChildMaster(s.child, s.pageRef(), 1, offspring::View::Pair);
+        auto childSibling = [&](const QString& c) {
+            for (int row = 1; row < s.child.table.rows(); ++row)
+                if (s.child.table.cell(row, code) == c)
+                    return s.child.table.cell(row, sibling);
+            return u"missing"_s;
+        };
+        QCOMPARE(childSibling(u"BA1-6"_s), u"2R-1"_s);
+        s.cutCells(true, QRect(r.pos().whin(), 1, 1, 1));
+
+        QVERIFY(s.deleteResultRow(1).ok());
+        QCOMPARE(childSibling(u"BA1-5"_s), QString());
+        QCOMPARE(childSibling(u"BA1-6"_s), u"1R-1"_s);
+        QVERIFY(!s.childUndo.canUndo());
+        QVERIFY(s.undoTable(false).ok());
+        QCOMPARE(childSibling(u"BA1-5"_s), u"1R-1"_s);
+        QCOMPARE(childSibling(u"BA1-6"_s), u"2R-1"_s);
+        QVERIFY(s.insertResultRow(1).ok());
+        QCOMPARE(childSibling(u"BA1-6"_s), u"3R-1"_s);
     }
 
     // Cut, paste and what forgets the kept rows: another page, a deleted child row (its master row is gone).

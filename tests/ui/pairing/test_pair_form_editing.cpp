@@ -149,10 +149,15 @@ private slots:
         QCOMPARE(o.cell(2, 2), u"7"_s);
         QCOMPARE(o.cell(2, 3), u"7"_s);
         QCOMPARE(grid->row(), 3);
+        // Each Down copies the cell it leaves: another column copies its own text.
+        grid->setCellText(3, 3, u"4"_s);
+        grid->setCurrentCell(3, 3);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(o.cell(3, 4), u"4"_s);
         o.pair->CancelCopyClick();
         QCOMPARE(o.pair->StatusPanel->text(), QString());
         QTest::keyClick(grid, Qt::Key_Down);
-        QCOMPARE(o.cell(2, 4), QString());
+        QCOMPARE(o.cell(3, 5), QString());
         QVERIFY(o.pair->pageModified());
     }
 
