@@ -46,6 +46,7 @@ TPairForm::TPairForm(TForm1& main, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildPanel();
     buildCommands();
+    buildPictures();
 }
 
 TPairForm::~TPairForm() = default;
@@ -381,6 +382,7 @@ void TPairForm::showPage()
     m_showing = false;
     updateNavigation();
     showMemoryList();
+    picturesAfterRead();
 }
 
 void TPairForm::takeInput()

@@ -4,12 +4,14 @@
 #include "model/pairing/pair_session.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -149,6 +151,13 @@ public:
     // "個体品種の確認" (change false) and "ペアリング個体の変更" for the parent of the page box slot (3 or 4
     // the male, 5 or 6 the female; 0: the box that has the focus).
     void ChooseParentClick(bool change, int slot = 0);
+    // The pictures of the page's male and female loaded anew (a missing file is reported); nothing while
+    // pictures are not in use.
+    void showPictures();
+    // A double-click on the male's (or the female's) picture: the picture at full size, or the message
+    // of a missing file.
+    void PictureDblClick(bool male);
+    QPointer<QDialog> PictureWindow; // the last full-size picture
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -159,6 +168,10 @@ private:
     void buildCommands();
     // The parent commands in the Edit menu and the page boxes' pop-up menu; double-clicking a breed box.
     void buildParentChoice(QMenu* edit);
+    // Double-clicks on the pictures; switching pictures on loads them.
+    void buildPictures();
+    // After a page was read the pictures follow it.
+    void picturesAfterRead();
     void placeControls();
     // Session to widgets, and what the user typed back into the session.
     void showPage();
@@ -186,4 +199,5 @@ private:
     bool m_showing = false; // widgets being filled: no edit marks the page
     bool m_childActive = false;
     int m_memoryCol = -1; // the column whose entries the memory list holds
+    int m_picturesRead = -1; // the page read whose pictures are shown
 };
