@@ -199,5 +199,6 @@ private:
     bool m_showing = false; // widgets being filled: no edit marks the page
     bool m_childActive = false;
     int m_memoryCol = -1; // the column whose entries the memory list holds
-    int m_picturesRead = -1; // the page read whose pictures are shown
+    // The page read whose pictures are shown.
+    int m_picturesRead = -1;
 };
