@@ -274,6 +274,7 @@ Outcome PairSession::activate(const std::function<void(int page)>& progress)
 Outcome PairSession::readUnit(bool fromNavigation)
 {
     Outcome o;
+    ++pagesRead;
     OpenClass& c = m_class;
     if (fromNavigation) {
         child.clear(c);

@@ -77,6 +77,7 @@ public:
     int historyIndex = -1;
     int cursorRow = 1;           // where the results table puts its cursor after a read
     int topRow = 1;              // first visible row of the results table
+    int pagesRead = 0;           // counts page reads: the pictures follow each one
 
     // The small class open in the main window is still the one this window opened on.
     bool sameClass() const;

@@ -47,6 +47,7 @@ TPairForm::TPairForm(TForm1& main, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildPanel();
     buildCommands();
+    buildPictures();
 }
 
 TPairForm::~TPairForm() = default;
@@ -386,6 +387,7 @@ void TPairForm::showPage()
     m_showing = false;
     updateNavigation();
     showMemoryList();
+    picturesAfterRead();
 }
 
 void TPairForm::takeInput()

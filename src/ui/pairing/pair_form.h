@@ -4,6 +4,7 @@
 #include "model/pairing/pair_session.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -11,6 +12,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -160,6 +162,14 @@ public:
     std::function<std::optional<int>(pairing::Side)> pairChooser;
     std::function<void(TPairRegForm& form)> runPairRegistration;
 
+    // The pictures of the page's male and female loaded anew (a missing file is reported); nothing while
+    // pictures are not in use.
+    void showPictures();
+    // A double-click on the male's (or the female's) picture: the picture at full size, or the message
+    // of a missing file.
+    void PictureDblClick(bool male);
+    QPointer<QDialog> PictureWindow; // the last full-size picture
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -169,6 +179,10 @@ private:
     void buildCommands();
     // The parent commands in the Edit menu and the page boxes' pop-up menu; double-clicking a breed box.
     void buildParentChoice(QMenu* edit);
+    // Double-clicks on the pictures; switching pictures on loads them.
+    void buildPictures();
+    // After a page was read the pictures follow it.
+    void picturesAfterRead();
     void placeControls();
     // Session to widgets, and what the user typed back into the session.
     void showPage();
@@ -196,4 +210,6 @@ private:
     bool m_showing = false; // widgets being filled: no edit marks the page
     bool m_childActive = false;
     int m_memoryCol = -1; // the column whose entries the memory list holds
+    // The page read whose pictures are shown.
+    int m_picturesRead = -1;
 };

@@ -5,39 +5,14 @@
 #include "ui/master/main_window.h"
 #include "ui/pairing/pair_form.h"
 #include "ui/selection/inv_select_dlg.h"
+#include "ui/widgets/double_click_filter.h"
 #include "ui/widgets/ext_grid.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 
-#include <functional>
 #include <memory>
-
-namespace {
-
-// Runs a command on a double-click in the widget it watches.
-class DoubleClickFilter final : public QObject
-{
-public:
-    DoubleClickFilter(QObject* parent, std::function<void()> run) : QObject(parent), m_run(std::move(run)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            m_run();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_run;
-};
-
-} // namespace
 
 void TPairForm::buildParentChoice(QMenu* edit)
 {
@@ -96,4 +71,5 @@ void TPairForm::ChooseParentClick(bool change, int slot)
         const QSignalBlocker block(eblEdit[size_t(box - 1)]);
         eblEdit[size_t(box - 1)]->setText(p.text(box));
     }
+    showPictures();
 }
