@@ -636,6 +636,10 @@ QString PairSession::newPageRefusal() const
 
 Outcome PairSession::beforeNewPair()
 {
+    // Another small class opened in the main window: the new page would take this window's captions and
+    // results columns into that class.
+    if (!sameClass())
+        return stop(classChangedMessage());
     if (const QString refusal = newPageRefusal(); !refusal.isEmpty())
         return stop(refusal);
     return saveIfModified(true);

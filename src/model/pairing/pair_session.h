@@ -150,8 +150,8 @@ public:
 
     // --- a new pair ("ペアの新規登録") ---
 
-    // Before the registration form opens: the page limit, then a modified page validated (refusing) and
-    // saved with its layout. stopped: the form does not open.
+    // Before the registration form opens: the class still the one opened with, the page limit, then a
+    // modified page validated (refusing) and saved with its layout. stopped: the form does not open.
     Outcome beforeNewPair();
     // The form made a page: it is shown, its formation date today in the class's date form.
     Outcome showNewPair(const NewPair& made, const QDate& today = QDate::currentDate());

@@ -328,6 +328,30 @@ private slots:
         QCOMPARE(refused.message, u"シミュレーションで利用されています。"_s);
     }
 
+    // A blank index row between pages takes the new page; the rows around it stay where they were.
+    void blankIndexRowBetweenPages()
+    {
+        Root r;
+        setFlag(r.c.min.minFlags, flag_pos::pageSelectMode, u'0');
+        r.pages({1, 2});
+        r.index.table.insertRowsAt(2, 1);
+        r.individual(u"BA1-1"_s, u"オス"_s);
+        r.individual(u"BA1-2"_s, u"メス"_s);
+        PairRegistration f = r.form();
+        r.chooseBoth(f);
+        const NewPair made = f.create(kToday);
+        QVERIFY(made.created);
+        QCOMPARE(made.row, 2);
+        QCOMPARE(made.pageNumber, 3);
+        PairIndex read;
+        QVERIFY(loadPairIndex(r.c, read).error.isEmpty());
+        QCOMPARE(read.pairCode(1), u"BAP1-1"_s);
+        QCOMPARE(read.pairCode(2), u"BAP1-3"_s);
+        QCOMPARE(read.pairCode(3), u"BAP1-2"_s);
+        QCOMPARE(read.table.cell(2, read.column(u"whin"_s)), u"新規ペア2"_s);
+        QCOMPARE(read.table.rows(), 5);
+    }
+
     // A page number MakeNewCode refuses, or a page that cannot be written, leaves no trace: no page, no
     // index row, no "PX" rows.
     void nothingIsCreatedOnFailure()

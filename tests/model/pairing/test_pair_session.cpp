@@ -521,6 +521,11 @@ private slots:
         s.pageModified = true;
         QCOMPARE(s.save(false).messages, QStringList{u"繁殖種類（小分類）が変更されています。登録できません。"_s});
         QVERIFY(!QFileInfo::exists(r.small(s.page.pairCode() + u".Txt"_s)));
+        // Nor does a new pair start from this window: its page would take this class's captions and columns.
+        s.pageModified = false;
+        const Outcome newPair = s.beforeNewPair();
+        QVERIFY(newPair.stopped);
+        QCOMPARE(newPair.messages, QStringList{u"繁殖種類（小分類）が変更されています。登録できません。"_s});
     }
 
     void typingIntoThePage()

@@ -8,6 +8,8 @@
 #include "ui/master/main_window.h"
 #include "ui/pairing/pair_form.h"
 #include "ui/pairing/pair_reg_form.h"
+#include "ui/selection/inv_select_dlg.h"
+#include "ui/widgets/ext_grid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -117,6 +119,39 @@ private slots:
         QTest::keyClick(&f, Qt::Key_Escape);
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result().created, false);
+    }
+
+    // Without a chooser each side is picked in the individual selection window: a sorted copy still hands
+    // over the animal picked, and an animal breeding now is refused there, leaving the side empty.
+    void choosingInTheSelectionWindow()
+    {
+        Open o;
+        TPairRegForm f(*o.form, pairing::RegistrationMode::NewPairing, {}, {});
+        QStringList codes{pedigree::code(12), pedigree::code(15), pedigree::code(10)};
+        bool moved = true; // each animal picked stood elsewhere in the sorted copy than in the master
+        const int codeColumn = o.form->openedClass().positions.wcod();
+        f.runSelection = [&codes, &moved, codeColumn](TInvSelectDlg& d) {
+            d.grid()->setCurrentCell(codeColumn, 1);
+            d.SortClick(true); // by code, descending
+            const int row = d.selection().rowOfCode(codes.takeFirst());
+            moved = moved && d.selection().masterRow(row) != row;
+            d.grid()->setCurrentCell(codeColumn, row);
+            d.OkClick();
+            return d.result();
+        };
+        f.SelectClick(Side::Female);
+        QCOMPARE(f.FemaleCode->text(), QString());
+        QCOMPARE(
+            o.messages.texts(),
+            QStringList{
+                u"指定された個体は現在繁殖中です。指定できません。\rどうしても必要な場合はペアを解散してから指定して下さい。"_s});
+        f.SelectClick(Side::Male);
+        f.SelectClick(Side::Female);
+        QCOMPARE(f.MaleCode->text(), pedigree::code(15));
+        QCOMPARE(f.MaleList->item(0)->text(), u"15"_s);
+        QCOMPARE(f.FemaleCode->text(), pedigree::code(10));
+        QVERIFY(f.OkButton->isEnabled());
+        QVERIFY(moved);
     }
 
     // "ペアの新規登録": the edited page is saved first, a cancelled form changes nothing, and a confirmed one
