@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace pairing {
 
 namespace {
@@ -93,6 +95,23 @@ FullPicture fullPicture(const OpenClass& c, const QString& code)
                     QStringLiteral("」セルを確認して下さい。");
     }
     return f;
+}
+
+QList<QRect> placePictures(const QList<QRect>& occupied, const QList<QRect>& pictures)
+{
+    QRect used;
+    for (const QRect& r : occupied)
+        used |= r;
+    int nextLeft = used.isNull() ? 0 : used.right() + 21;
+    QList<QRect> placed;
+    for (QRect p : pictures) {
+        const bool covers = std::any_of(occupied.begin(), occupied.end(), [&p](const QRect& r) { return r.intersects(p); });
+        if (covers)
+            p.moveLeft(nextLeft);
+        nextLeft = qMax(nextLeft, p.right() + 11);
+        placed.append(p);
+    }
+    return placed;
 }
 
 } // namespace pairing

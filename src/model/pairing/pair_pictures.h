@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 
 class OpenClass;
@@ -32,5 +34,9 @@ struct FullPicture
 
 // A double-click on the picture of the parent with this code.
 FullPicture fullPicture(const OpenClass& c, const QString& code);
+
+// Where the pictures go on the page panel: each keeps its stored place unless it would cover one of
+// the shown captions and boxes (occupied); then it goes to the right of them, the next one beside it.
+QList<QRect> placePictures(const QList<QRect>& occupied, const QList<QRect>& pictures);
 
 } // namespace pairing

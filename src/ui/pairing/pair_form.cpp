@@ -4,6 +4,7 @@
 #include "model/master/master_editing.h"
 #include "model/master/master_file.h"
 #include "model/pairing/pair_code.h"
+#include "model/pairing/pair_pictures.h"
 #include "model/pairing/pair_store.h"
 #include "ui/master/main_window.h"
 #include "ui/pairing/pair_index_form.h"
@@ -361,7 +362,19 @@ void TPairForm::placeControls()
     // Slots 9, 10 and 12 keep their values in the drop-down boxes and the memo.
     for (int s : {pairing::SlotCageKind, pairing::SlotCageSize, pairing::SlotMemo})
         eblEdit[size_t(s - 1)]->hide();
-    m_panel->setMinimumHeight(f.panelHeight);
+    // The pictures never cover a caption or a box.
+    QList<QRect> occupied;
+    for (QWidget* w : m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != Image1 && w != Image2 && w != Bevel1 && w->isVisibleTo(m_panel))
+            occupied.append(w->geometry());
+    const QList<QRect> placed = pairing::placePictures(occupied, {Image1->geometry(), Image2->geometry()});
+    Image1->setGeometry(placed[0]);
+    Image2->setGeometry(placed[1]);
+    int right = 0;
+    for (QWidget* w : m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(m_panel))
+            right = qMax(right, w->geometry().right() + 10);
+    m_panel->setMinimumSize(right, f.panelHeight);
 }
 
 void TPairForm::showPage()

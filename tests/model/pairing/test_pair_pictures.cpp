@@ -57,6 +57,19 @@ class TestPairPictures : public QObject
     Q_OBJECT
 
 private slots:
+    void placePictures()
+    {
+        // The default page: captions 1 and 3 at the left, the date column at the right.
+        const QList<QRect> boxes{{19, 18, 70, 20}, {96, 18, 277, 20}, {624, 19, 90, 20}, {727, 138, 121, 20}};
+        // Over the boxes: both move to the right of them, side by side.
+        QCOMPARE(pairing::placePictures(boxes, {{42, 0, 96, 72}, {618, 0, 96, 72}}),
+                 (QList<QRect>{{868, 0, 96, 72}, {974, 0, 96, 72}}));
+        // A picture placed clear of the boxes stays; the next one that covers a slot goes beside it.
+        QCOMPARE(pairing::placePictures(boxes, {{900, 40, 100, 80}, {42, 0, 96, 72}}),
+                 (QList<QRect>{{900, 40, 100, 80}, {1010, 0, 96, 72}}));
+        QCOMPARE(pairing::placePictures({}, {{42, 0, 96, 72}}), (QList<QRect>{{42, 0, 96, 72}}));
+    }
+
     void parentPictures_data()
     {
         QTest::addColumn<QString>("male"); // image cell; a leading "+": the file exists
