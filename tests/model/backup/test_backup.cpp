@@ -89,7 +89,11 @@ class TestBackup : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_runtime; // the single-instance lock of these runs, apart from a running program's
+
 private slots:
+    void initTestCase() { qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit()); }
+
     void interruptedRestoreIsRolledBack()
     {
         QTemporaryDir dir;
