@@ -482,17 +482,26 @@ Outcome PairSession::followIndex()
     return readUnit(true);
 }
 
-Outcome PairSession::showParentsPage(bool male)
+QString PairSession::parentsPageCode(bool male, QString* refusal) const
 {
     const OpenClass& c = m_class;
     const int row = masterRowsByCode(c).value(page.text(male ? SlotMaleCode : SlotFemaleCode), -1);
     const QString parents = row > 0 ? c.master.cell(row, c.positions.wpco()) : QString();
     if (parents.isEmpty())
-        return stop(QStringLiteral("両親は登録されていません。中止します。"));
+        *refusal = QStringLiteral("両親は登録されていません。中止します。");
+    else if (m_index.rowOfPairCode(parents) < 0)
+        *refusal = QStringLiteral("見つかりませんでした。") + kBreak + QStringLiteral("「")
+                   + masterTitle(c, c.positions.wpco()) + QStringLiteral("」が正しいかどうか確認下さい。");
+    return refusal->isEmpty() ? parents : QString();
+}
+
+Outcome PairSession::showParentsPage(bool male)
+{
+    QString refusal;
+    const QString parents = parentsPageCode(male, &refusal);
+    if (!refusal.isEmpty())
+        return stop(refusal);
     const int indexRow = m_index.rowOfPairCode(parents);
-    if (indexRow < 0)
-        return stop(QStringLiteral("見つかりませんでした。") + kBreak + QStringLiteral("「")
-                    + masterTitle(c, c.positions.wpco()) + QStringLiteral("」が正しいかどうか確認下さい。"));
     Outcome o = leavePage(true);
     if (!o.ok())
         return o;

@@ -496,7 +496,10 @@ void TPairForm::PageBoxEnter()
 
 void TPairForm::HistoryClick(int delta)
 {
+    if (!(delta < 0 ? m_session.canGoBack() : m_session.canGoForward()))
+        return;
     takeInput();
+    askChildRegistration();
     const Outcome o = m_session.moveInHistory(delta);
     showPage();
     showOutcome(o);
@@ -511,8 +514,10 @@ void TPairForm::IndexViewClick()
         return;
     TPairIndexForm* w = m_main.pairIndexForm();
     w->setCurrentPage(m_session.currentPairCode(), m_session.position);
-    const Outcome o = w->exec() == QDialog::Accepted ? m_session.chooseIndexRow(w->selectedRow())
-                                                     : m_session.followIndex();
+    const bool chosen = w->exec() == QDialog::Accepted;
+    if (chosen)
+        askChildRegistration();
+    const Outcome o = chosen ? m_session.chooseIndexRow(w->selectedRow()) : m_session.followIndex();
     showPage();
     showOutcome(o);
 }
@@ -520,6 +525,11 @@ void TPairForm::IndexViewClick()
 void TPairForm::ParentsPageClick(bool male)
 {
     takeInput();
+    if (const QString refusal = m_session.parentsPageRefusal(male); !refusal.isEmpty()) {
+        msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    askChildRegistration();
     const Outcome o = m_session.showParentsPage(male);
     showPage();
     showOutcome(o);
