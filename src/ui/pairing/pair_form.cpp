@@ -124,6 +124,7 @@ void TPairForm::buildPanel()
     combo(EblComboBox2, QStringLiteral("EblComboBox2"));
     EblMemo1 = new QPlainTextEdit(m_panel);
     EblMemo1->setObjectName(QStringLiteral("EblMemo1"));
+    EblMemo1->installEventFilter(this); // Esc closes as in the other boxes
     connect(EblMemo1, &QPlainTextEdit::textChanged, this, &TPairForm::markModified);
     Image1 = new QLabel(m_panel);
     Image1->setObjectName(QStringLiteral("Image1"));
