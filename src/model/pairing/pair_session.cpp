@@ -1268,11 +1268,10 @@ QStringList PairSession::storeClosingSettings(const Rect& window)
     for (const auto& [box, entries, unreadable] : {std::tuple{1, &cageKinds, m_cageKindsUnreadable},
                                                    std::tuple{2, &cageSizes, m_cageSizesUnreadable}}) {
         const QString path = c.root.pairComboBoxFile(big, mid, box);
-        if (entries->isEmpty())
-            continue;
-        if (unreadable)
-            errors.append(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。"));
-        else if (const QString e = writeMemoryBox(path, *entries); !e.isEmpty())
+        if (unreadable) {
+            if (!entries->isEmpty())
+                errors.append(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。"));
+        } else if (const QString e = writeMemoryBox(path, *entries); !e.isEmpty())
             errors.append(e);
     }
     c.sub.pairWindow = window;

@@ -179,6 +179,17 @@ private slots:
         QCOMPARE(kind->count(), 1);
         o.pair->RemoveListEntry(kind); // not listed: nothing happens
         QCOMPARE(o.pair->session().cageKinds, QStringList{u"金網"_s});
+
+        // The list as left is what the next opening offers, down to an emptied one.
+        QVERIFY(o.pair->close());
+        o.openWindow();
+        QCOMPARE(o.pair->session().cageKinds, QStringList{u"金網"_s});
+        kind = o.pair->EblComboBox1;
+        kind->setEditText(u"金網"_s);
+        o.pair->RemoveListEntry(kind);
+        QVERIFY(o.pair->close());
+        o.openWindow();
+        QCOMPARE(o.pair->session().cageKinds, QStringList());
     }
 
     // The window's switch hides the main window's specific rows, and the child master leaves them out.
