@@ -2,6 +2,7 @@
 #include "model/pairing/offspring.h"
 #include "open_pair_form.h"
 #include "test_support.h"
+#include "ui/classes/min_class_form.h"
 #include "ui/widgets/ext_grid.h"
 
 #include <QAction>
@@ -307,6 +308,38 @@ private slots:
         emit small->activated(other);
         QCOMPARE(small->currentIndex(), other);
         QVERIFY(!o.pair->isVisible());
+        pairing::PairPage saved;
+        QVERIFY(pairing::readPage(o.form->openedClass().root.pageFile(pedigree::finches(), pedigree::pairCode(1)), saved)
+                    .ok);
+        QCOMPARE(saved.text(pairing::SlotFemaleCode), pedigree::code(2));
+    }
+
+    // Registering the classes from the main window may open another class: the pairing window of the
+    // class left closes first (saving its page), and a page that cannot be saved stops the registration.
+    void classRegistrationClosesItFirst()
+    {
+        Open o;
+        bool ran = false;
+        o.form->runRegistration = [&ran](QDialog& d) {
+            ran = true;
+            if (auto* small = qobject_cast<TminClassForm*>(&d))
+                small->boxIndex = 1;
+        };
+        QLineEdit* female = o.pair->eblEdit[pairing::SlotFemaleCode - 1];
+        female->setFocus();
+        female->clear();
+        QTest::keyClicks(female, pedigree::code(1));
+        o.form->MasterIndexClick();
+        QVERIFY(!ran);
+        QVERIFY(o.pair->isVisible());
+        QCOMPARE(o.form->sub.smallClassName, u"十姉妹"_s);
+
+        female->clear();
+        QTest::keyClicks(female, pedigree::code(2));
+        o.form->MasterIndexClick();
+        QVERIFY(ran);
+        QVERIFY(!o.pair->isVisible());
+        QCOMPARE(o.form->sub.smallClassName, u"文鳥"_s);
         pairing::PairPage saved;
         QVERIFY(pairing::readPage(o.form->openedClass().root.pageFile(pedigree::finches(), pedigree::pairCode(1)), saved)
                     .ok);
