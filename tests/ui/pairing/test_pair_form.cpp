@@ -346,6 +346,35 @@ private slots:
         QCOMPARE(saved.text(pairing::SlotFemaleCode), pedigree::code(2));
     }
 
+    // A step back in the main window into another class: the pairing window closes first; a page that
+    // cannot be saved keeps the class and the step where they are.
+    void undoIntoAnotherClassClosesItFirst()
+    {
+        Open o;
+        QComboBox* small = o.form->TitleComboBox;
+        small->setCurrentIndex(1);
+        emit small->activated(1);
+        QCOMPARE(o.form->sub.smallClassName, u"文鳥"_s);
+        o.openWindow();
+        QVERIFY(o.pair->isVisible());
+        for (const int slot : {int(pairing::SlotMaleCode), int(pairing::SlotFemaleCode)}) {
+            QLineEdit* box = o.pair->eblEdit[size_t(slot - 1)];
+            box->setFocus();
+            QTest::keyClicks(box, u"Z1"_s);
+        }
+        const int step = o.form->undo.counter();
+        o.form->Undo1Click();
+        QVERIFY(o.pair->isVisible());
+        QCOMPARE(o.form->sub.smallClassName, u"文鳥"_s);
+        QCOMPARE(o.form->undo.counter(), step);
+
+        o.pair->eblEdit[pairing::SlotFemaleCode - 1]->clear();
+        o.pair->eblEdit[pairing::SlotFemaleBreed - 1]->clear();
+        o.form->Undo1Click();
+        QVERIFY(!o.pair->isVisible());
+        QCOMPARE(o.form->sub.smallClassName, u"十姉妹"_s);
+    }
+
     // The child master's keys: a young added by hand in 表示１ and registered, the refusals, and its
     // deletion through the window's row delete.
     void childMasterKeys()
