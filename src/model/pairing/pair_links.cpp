@@ -86,7 +86,8 @@ QStringList readMemoryBox(const QString& path, bool* unreadable)
 
 QString writeMemoryBox(const QString& path, const QStringList& values)
 {
-    if (values.isEmpty())
+    // An emptied list empties its file; no file is made for a list that never had an entry.
+    if (values.isEmpty() && !file_utils::exists(path))
         return {};
     QDir().mkpath(QFileInfo(path).absolutePath());
     const safe_write::Result r = text_file::writeLines(path, values);

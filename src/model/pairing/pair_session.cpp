@@ -482,17 +482,26 @@ Outcome PairSession::followIndex()
     return readUnit(true);
 }
 
-Outcome PairSession::showParentsPage(bool male)
+QString PairSession::parentsPageCode(bool male, QString* refusal) const
 {
     const OpenClass& c = m_class;
     const int row = masterRowsByCode(c).value(page.text(male ? SlotMaleCode : SlotFemaleCode), -1);
     const QString parents = row > 0 ? c.master.cell(row, c.positions.wpco()) : QString();
     if (parents.isEmpty())
-        return stop(QStringLiteral("両親は登録されていません。中止します。"));
+        *refusal = QStringLiteral("両親は登録されていません。中止します。");
+    else if (m_index.rowOfPairCode(parents) < 0)
+        *refusal = QStringLiteral("見つかりませんでした。") + kBreak + QStringLiteral("「")
+                   + masterTitle(c, c.positions.wpco()) + QStringLiteral("」が正しいかどうか確認下さい。");
+    return refusal->isEmpty() ? parents : QString();
+}
+
+Outcome PairSession::showParentsPage(bool male)
+{
+    QString refusal;
+    const QString parents = parentsPageCode(male, &refusal);
+    if (!refusal.isEmpty())
+        return stop(refusal);
     const int indexRow = m_index.rowOfPairCode(parents);
-    if (indexRow < 0)
-        return stop(QStringLiteral("見つかりませんでした。") + kBreak + QStringLiteral("「")
-                    + masterTitle(c, c.positions.wpco()) + QStringLiteral("」が正しいかどうか確認下さい。"));
     Outcome o = leavePage(true);
     if (!o.ok())
         return o;
@@ -1263,11 +1272,10 @@ QStringList PairSession::storeClosingSettings(const Rect& window)
     for (const auto& [box, entries, unreadable] : {std::tuple{1, &cageKinds, m_cageKindsUnreadable},
                                                    std::tuple{2, &cageSizes, m_cageSizesUnreadable}}) {
         const QString path = c.root.pairComboBoxFile(big, mid, box);
-        if (entries->isEmpty())
-            continue;
-        if (unreadable)
-            errors.append(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。"));
-        else if (const QString e = writeMemoryBox(path, *entries); !e.isEmpty())
+        if (unreadable) {
+            if (!entries->isEmpty())
+                errors.append(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。"));
+        } else if (const QString e = writeMemoryBox(path, *entries); !e.isEmpty())
             errors.append(e);
     }
     c.sub.pairWindow = window;

@@ -127,6 +127,13 @@ public:
     Outcome followIndex();
     // "両親のペアリングページ": the page that produced the male (or the female) of this page.
     Outcome showParentsPage(bool male);
+    // Why that page cannot be shown; empty when it can (the window asks about the child master only then).
+    QString parentsPageRefusal(bool male) const
+    {
+        QString refusal;
+        parentsPageCode(male, &refusal);
+        return refusal;
+    }
     // The parents of the page against the master.
     Outcome checkParents() const;
     // "個体品種の確認" / "ペアリング個体の変更" need the small class the page came from and the page's pair
@@ -260,6 +267,8 @@ private:
     QStringList masterSiblingCodes() const;
     QList<SiblingChange> siblingChanges(const QStringList& before) const;
     void followSiblingCodes(const QList<SiblingChange>& changes, bool back);
+    // The pair code of the page that produced the parent; empty with the refusal set when there is none.
+    QString parentsPageCode(bool male, QString* refusal) const;
 
     OpenClass& m_class;
     PairIndex& m_index;

@@ -501,6 +501,9 @@ private:
     void updateUndoCommands();
     UndoSnapshot takeSnapshot(const QString& reason) const;
     void restoreSnapshot(const UndoSnapshot& snapshot);
+    // A step of another class closes the pairing window of this one first (saving its page); false when
+    // the window stays, and the step is not taken.
+    bool pairingClosedFor(const UndoSnapshot& snapshot);
     void afterColumnChange();
     void addRow();
     bool canAddRows(int count);

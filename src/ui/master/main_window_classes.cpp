@@ -357,6 +357,10 @@ void TForm1::ReturnInitClick()
 
 bool TForm1::saveBeforeRegistration()
 {
+    // The registration may open another class: the pairing window of this one closes first (saving its
+    // page), or nothing is registered.
+    if (m_pairForm && m_pairForm->isVisible() && !m_pairForm->close())
+        return false;
     if (gridModified())
         save1On = qMax(save1On, 1);
     if (save1On > 0 && (m_class.masterUnreadable || m_class.columnsUnreadable)) {

@@ -7,6 +7,7 @@
 #include "model/master/master_editing.h"
 #include "model/core/message.h"
 #include "model/core/text_file.h"
+#include "ui/pairing/pair_form.h"
 #include "ui/widgets/ext_grid.h"
 
 #include <QActionGroup>
@@ -325,16 +326,29 @@ void TForm1::Undo1Click()
         updateUndoCommands();
         return;
     }
-    if (const UndoSnapshot* s = undo.undo())
-        restoreSnapshot(*s);
+    if (const UndoSnapshot* s = undo.undo()) {
+        if (pairingClosedFor(*s))
+            restoreSnapshot(*s);
+        else
+            undo.redo();
+    }
     updateUndoCommands();
 }
 
 void TForm1::Redo1Click()
 {
-    if (const UndoSnapshot* s = undo.redo())
-        restoreSnapshot(*s);
+    if (const UndoSnapshot* s = undo.redo()) {
+        if (pairingClosedFor(*s))
+            restoreSnapshot(*s);
+        else
+            undo.undo();
+    }
     updateUndoCommands();
+}
+
+bool TForm1::pairingClosedFor(const UndoSnapshot& snapshot)
+{
+    return isOpenClass(snapshot) || !m_pairForm || !m_pairForm->isVisible() || m_pairForm->close();
 }
 
 bool TForm1::canAddRows(int count)

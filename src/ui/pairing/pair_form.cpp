@@ -125,6 +125,7 @@ void TPairForm::buildPanel()
     combo(EblComboBox2, QStringLiteral("EblComboBox2"));
     EblMemo1 = new QPlainTextEdit(m_panel);
     EblMemo1->setObjectName(QStringLiteral("EblMemo1"));
+    EblMemo1->installEventFilter(this); // Esc closes as in the other boxes
     connect(EblMemo1, &QPlainTextEdit::textChanged, this, &TPairForm::markModified);
     Image1 = new QLabel(m_panel);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -509,7 +510,10 @@ void TPairForm::PageBoxEnter()
 
 void TPairForm::HistoryClick(int delta)
 {
+    if (!(delta < 0 ? m_session.canGoBack() : m_session.canGoForward()))
+        return;
     takeInput();
+    askChildRegistration();
     const Outcome o = m_session.moveInHistory(delta);
     showPage();
     showOutcome(o);
@@ -524,8 +528,10 @@ void TPairForm::IndexViewClick()
         return;
     TPairIndexForm* w = m_main.pairIndexForm();
     w->setCurrentPage(m_session.currentPairCode(), m_session.position);
-    const Outcome o = w->exec() == QDialog::Accepted ? m_session.chooseIndexRow(w->selectedRow())
-                                                     : m_session.followIndex();
+    const bool chosen = w->exec() == QDialog::Accepted;
+    if (chosen)
+        askChildRegistration();
+    const Outcome o = chosen ? m_session.chooseIndexRow(w->selectedRow()) : m_session.followIndex();
     showPage();
     showOutcome(o);
 }
@@ -533,6 +539,11 @@ void TPairForm::IndexViewClick()
 void TPairForm::ParentsPageClick(bool male)
 {
     takeInput();
+    if (const QString refusal = m_session.parentsPageRefusal(male); !refusal.isEmpty()) {
+        msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+        return;
+    }
+    askChildRegistration();
     const Outcome o = m_session.showParentsPage(male);
     showPage();
     showOutcome(o);

@@ -2,6 +2,7 @@
 #include "model/pairing/offspring.h"
 #include "open_pair_form.h"
 #include "test_support.h"
+#include "ui/classes/min_class_form.h"
 #include "ui/widgets/ext_grid.h"
 
 #include <QAction>
@@ -179,6 +180,17 @@ private slots:
         QCOMPARE(kind->count(), 1);
         o.pair->RemoveListEntry(kind); // not listed: nothing happens
         QCOMPARE(o.pair->session().cageKinds, QStringList{u"金網"_s});
+
+        // The list as left is what the next opening offers, down to an emptied one.
+        QVERIFY(o.pair->close());
+        o.openWindow();
+        QCOMPARE(o.pair->session().cageKinds, QStringList{u"金網"_s});
+        kind = o.pair->EblComboBox1;
+        kind->setEditText(u"金網"_s);
+        o.pair->RemoveListEntry(kind);
+        QVERIFY(o.pair->close());
+        o.openWindow();
+        QCOMPARE(o.pair->session().cageKinds, QStringList());
     }
 
     // The window's switch hides the main window's specific rows, and the child master leaves them out.
@@ -300,6 +312,67 @@ private slots:
         QVERIFY(pairing::readPage(o.form->openedClass().root.pageFile(pedigree::finches(), pedigree::pairCode(1)), saved)
                     .ok);
         QCOMPARE(saved.text(pairing::SlotFemaleCode), pedigree::code(2));
+    }
+
+    // Registering the classes from the main window may open another class: the pairing window of the
+    // class left closes first (saving its page), and a page that cannot be saved stops the registration.
+    void classRegistrationClosesItFirst()
+    {
+        Open o;
+        bool ran = false;
+        o.form->runRegistration = [&ran](QDialog& d) {
+            ran = true;
+            if (auto* small = qobject_cast<TminClassForm*>(&d))
+                small->boxIndex = 1;
+        };
+        QLineEdit* female = o.pair->eblEdit[pairing::SlotFemaleCode - 1];
+        female->setFocus();
+        female->clear();
+        QTest::keyClicks(female, pedigree::code(1));
+        o.form->MasterIndexClick();
+        QVERIFY(!ran);
+        QVERIFY(o.pair->isVisible());
+        QCOMPARE(o.form->sub.smallClassName, u"十姉妹"_s);
+
+        female->clear();
+        QTest::keyClicks(female, pedigree::code(2));
+        o.form->MasterIndexClick();
+        QVERIFY(ran);
+        QVERIFY(!o.pair->isVisible());
+        QCOMPARE(o.form->sub.smallClassName, u"文鳥"_s);
+        pairing::PairPage saved;
+        QVERIFY(pairing::readPage(o.form->openedClass().root.pageFile(pedigree::finches(), pedigree::pairCode(1)), saved)
+                    .ok);
+        QCOMPARE(saved.text(pairing::SlotFemaleCode), pedigree::code(2));
+    }
+
+    // A step back in the main window into another class: the pairing window closes first; a page that
+    // cannot be saved keeps the class and the step where they are.
+    void undoIntoAnotherClassClosesItFirst()
+    {
+        Open o;
+        QComboBox* small = o.form->TitleComboBox;
+        small->setCurrentIndex(1);
+        emit small->activated(1);
+        QCOMPARE(o.form->sub.smallClassName, u"文鳥"_s);
+        o.openWindow();
+        QVERIFY(o.pair->isVisible());
+        for (const int slot : {int(pairing::SlotMaleCode), int(pairing::SlotFemaleCode)}) {
+            QLineEdit* box = o.pair->eblEdit[size_t(slot - 1)];
+            box->setFocus();
+            QTest::keyClicks(box, u"Z1"_s);
+        }
+        const int step = o.form->undo.counter();
+        o.form->Undo1Click();
+        QVERIFY(o.pair->isVisible());
+        QCOMPARE(o.form->sub.smallClassName, u"文鳥"_s);
+        QCOMPARE(o.form->undo.counter(), step);
+
+        o.pair->eblEdit[pairing::SlotFemaleCode - 1]->clear();
+        o.pair->eblEdit[pairing::SlotFemaleBreed - 1]->clear();
+        o.form->Undo1Click();
+        QVERIFY(!o.pair->isVisible());
+        QCOMPARE(o.form->sub.smallClassName, u"十姉妹"_s);
     }
 
     // The child master's keys: a young added by hand in 表示１ and registered, the refusals, and its

@@ -161,12 +161,21 @@ private slots:
         QVERIFY(o.pair->pageModified());
     }
 
+    void escapeInABoxClosesOnTheTimer_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("pair name") << u"eblEdit1"_s;
+        QTest::newRow("cage kind") << u"EblComboBox1"_s;
+        QTest::newRow("memo") << u"EblMemo1"_s;
+    }
     void escapeInABoxClosesOnTheTimer()
     {
+        QFETCH(QString, box);
         Open o;
-        QLineEdit* name = o.pair->eblEdit[pairing::SlotPairName - 1];
-        name->setFocus();
-        QTest::keyClick(name, Qt::Key_Escape);
+        QWidget* w = o.pair->findChild<QWidget*>(box);
+        QVERIFY(w);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(o.pair->isVisible());
         QVERIFY(o.pair->Timer1->isActive());
         QCOMPARE(o.pair->Timer1->interval(), 300);

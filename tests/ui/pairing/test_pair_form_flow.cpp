@@ -382,6 +382,50 @@ private slots:
         QCOMPARE(w->session().child.table.cell(1, pos.wcod()), QString());
     }
 
+    // Every way of showing another page asks about young not registered yet, and Yes registers them
+    // under the page left (its pair code) before the child master is emptied.
+    void unregisteredYoungOnOtherPageCommands_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("shownPage");
+        QTest::newRow("history back") << 0 << 2;
+        QTest::newRow("parents' page") << 1 << 1;
+    }
+    void unregisteredYoungOnOtherPageCommands()
+    {
+        QFETCH(int, command);
+        QFETCH(int, shownPage);
+        OpenPairForm o;
+        TPairForm* w = o.pair;
+        const OpenClass& c = o.form->openedClass();
+        const ColumnPositions& pos = c.positions;
+        w->NextClick();
+        w->NextClick();
+        QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(3));
+        const int hatch = resultColumn(w, u"wfuk"_s);
+        w->ExtGrid1->setCellText(hatch, 1, u"2025.05.01"_s);
+        w->ExtGrid1->setCurrentCell(hatch, 1);
+        w->ChildShowClick(false);
+        TExtGrid* child = w->ChildGrid;
+        child->setCurrentCell(pos.whin(), 1);
+        child->setCellText(pos.whin(), 1, u"十姉妹"_s);
+        QTest::keyClick(child, Qt::Key_Return);
+        QCOMPARE(child->cellText(pos.wcod(), 1), pedigree::code(17));
+
+        o.messages.messages.clear();
+        o.messages.answers = {msg::ResultYes};
+        w->eblEdit[pairing::SlotMaleBreed - 1]->setFocus();
+        if (command == 0)
+            w->HistoryClick(-1);
+        else
+            w->ParentsPageClick(true);
+        QCOMPARE(o.messages.texts(), QStringList{u"子マスターが未登録です。登録してよろしいでしょうか？"_s});
+        QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(shownPage));
+        const int row = rowsByCode(c.master, pos.wcod()).value(pedigree::code(17));
+        QVERIFY(row > 0);
+        QCOMPARE(c.master.cell(row, pos.wpco()), pedigree::pairCode(3));
+    }
+
     // The formation and dissolution dates are read in the class's date form; a changed date marks the page,
     // and closing writes it.
     void pageDatesInTheDateMode_data()
