@@ -401,6 +401,9 @@ void TPairForm::showPage()
     m_showing = false;
     updateNavigation();
     showMemoryList();
+    // A pair code opened for change belongs to the page it was opened on.
+    if (m_session.pagesRead != m_picturesRead)
+        eblEdit[pairing::SlotPairCode - 1]->setReadOnly(true);
     picturesAfterRead();
 }
 

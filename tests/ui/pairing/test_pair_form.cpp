@@ -82,6 +82,20 @@ private slots:
         QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(2));
     }
 
+    // "ペアコード変更" opens box 2 for the page shown, after the notice; the next page read closes it again.
+    void pairCodeChangeForThePageShown()
+    {
+        Open o;
+        QLineEdit* code = o.pair->eblEdit[pairing::SlotPairCode - 1];
+        QVERIFY(code->isReadOnly());
+        o.messages.messages.clear();
+        o.pair->PairCodeChangeClick();
+        QCOMPARE(o.messages.texts(), QStringList{pairing::PairSession::pairCodeChangeNotice()});
+        QVERIFY(!code->isReadOnly());
+        o.pair->NextClick();
+        QVERIFY(code->isReadOnly());
+    }
+
     // The inbreeding check of the page's pair: both codes needed, a question, the edited page saved first,
     // then the main window's result.
     void inbreedingCheckOfThePage()
