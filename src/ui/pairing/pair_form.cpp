@@ -76,8 +76,9 @@ void TPairForm::buildPanel()
     tool(HistoryForward, QStringLiteral("→"), QStringLiteral("HistoryForward"));
     HistoryBack->setToolTip(QStringLiteral("前回ページを表示する"));
     HistoryForward->setToolTip(QStringLiteral("前回ページを表示する"));
-    PageCountLabel = new QLabel(central);
-    bar->addWidget(PageCountLabel);
+    PageCountLabel = new QLabel(this);
+    PageCountLabel->setToolTip(QStringLiteral("ページ数"));
+    statusBar()->addPermanentWidget(PageCountLabel);
     tool(HideDissolvedButton, QStringLiteral("インデックスで解散ペアを表示しない"), QStringLiteral("HideDissolvedButton"));
     HideDissolvedButton->setCheckable(true);
     connect(HideDissolvedButton, &QToolButton::clicked, this, &TPairForm::HideDissolvedClick);
@@ -308,6 +309,30 @@ void TPairForm::buildCommands()
                                  std::pair{QStringLiteral("機能別ヘルプ"), QStringLiteral("pairing_commands.html")},
                                  std::pair{QStringLiteral("新規登録の仕方"), QStringLiteral("new_pair.html")}})
         connect(help->addAction(caption), &QAction::triggered, this, [this, page] { m_main.openHelpPage(page); });
+
+    // The button bar: the commands used most, named by their hints.
+    ButtonBar = addToolBar(QStringLiteral("ボタン"));
+    ButtonBar->setObjectName(QStringLiteral("ButtonBar"));
+    ButtonBar->setMovable(false);
+    auto button = [this](const QString& text, const QString& hint, const std::function<void()>& run) {
+        QAction* a = ButtonBar->addAction(text);
+        a->setToolTip(hint);
+        if (run)
+            connect(a, &QAction::triggered, this, run);
+        else {
+            a->setEnabled(false);
+            laterCommands.append(a);
+        }
+        return a;
+    };
+    button(QStringLiteral("保存"), QStringLiteral("記録ファイルを保存する"), [this] { FileSaveClick(); });
+    button(QStringLiteral("戻る"), QStringLiteral("個体マスターへ戻る"), [this] { close(); });
+    ButtonBar->addSeparator();
+    button(QStringLiteral("整合性"), QStringLiteral("枠の整合性チェック"), {});
+    button(QStringLiteral("飼育舎"), QStringLiteral("飼育舎の管理を表示"), {});
+    button(QStringLiteral("ケージ登録"), QStringLiteral("このペアを飼育ケージに登録"), {});
+    button(QStringLiteral("修正変更"), QStringLiteral("個体の修正変更"), {});
+    button(QStringLiteral("レイアウト"), QStringLiteral("ペア・レイアウト開始"), {});
 }
 
 bool TPairForm::openPage()

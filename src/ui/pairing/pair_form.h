@@ -21,6 +21,7 @@ class QPushButton;
 class QTimer;
 class QKeyEvent;
 class QMenu;
+class QToolBar;
 class QToolButton;
 class TExtGrid;
 class TForm1;
@@ -61,7 +62,8 @@ public:
     QToolButton* HistoryBack = nullptr;
     QToolButton* HistoryForward = nullptr;
     QLabel* ModePanel = nullptr; // "挿入" / "上書"
-    QLabel* PageCountLabel = nullptr;
+    QLabel* PageCountLabel = nullptr;          // the page count, in the status bar
+    QToolBar* ButtonBar = nullptr;
     QToolButton* HideDissolvedButton = nullptr; // "インデックスで解散ペアを表示しない"
     QComboBox* SmallClassBox = nullptr;         // "繁殖種類（小分類）": the small classes of the mid class
     QLabel* StatusPanel = nullptr;              // what continuous copy asks for

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +54,22 @@ private slots:
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
         QVERIFY(!o.pair->pageModified());
         QCOMPARE(o.messages.texts(), QStringList());
+
+        // The save button of the button bar saves the typed page.
+        QAction* save = nullptr;
+        for (QAction* a : o.pair->ButtonBar->actions())
+            if (a->toolTip() == u"記録ファイルを保存する"_s)
+                save = a;
+        QVERIFY(save && save->isEnabled());
+        QLineEdit* name = o.pair->eblEdit[pairing::SlotPairName - 1];
+        name->setFocus();
+        QTest::keyClicks(name, u"Z"_s);
+        save->trigger();
+        QVERIFY(!o.pair->pageModified());
+        pairing::PairPage saved;
+        QVERIFY(pairing::readPage(o.page(1), saved).ok);
+        QVERIFY(saved.text(pairing::SlotPairName).endsWith(u'Z'));
+        QVERIFY(o.pair->statusBar()->isAncestorOf(o.pair->PageCountLabel));
     }
 
     // Stepping to the last page and back; an edited page is saved on the way and the history walks back.
