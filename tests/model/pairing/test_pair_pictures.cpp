@@ -96,8 +96,8 @@ private slots:
         QFETCH(bool, femaleShown);
         QFETCH(QString, missing);
         Root r;
-        auto cell = [&](const QString& spec) {
-            return spec.isEmpty() ? QString() : r.file(spec.mid(spec.startsWith(u'+') ? 1 : 0), spec.startsWith(u'+'));
+        auto cell = [&](const QString& named) {
+            return named.isEmpty() ? QString() : r.file(named.mid(named.startsWith(u'+') ? 1 : 0), named.startsWith(u'+'));
         };
         const QString maleFile = cell(male);
         const QString femaleFile = cell(female);
