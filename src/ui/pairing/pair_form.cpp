@@ -79,7 +79,8 @@ void TPairForm::buildPanel()
     PageCountLabel = new QLabel(this);
     PageCountLabel->setToolTip(QStringLiteral("ページ数"));
     statusBar()->addPermanentWidget(PageCountLabel);
-    tool(HideDissolvedButton, QStringLiteral("インデックスで解散ペアを表示しない"), QStringLiteral("HideDissolvedButton"));
+    tool(HideDissolvedButton, QStringLiteral("インデックスで解散ペアを表示しない"),
+         QStringLiteral("HideDissolvedButton"));
     HideDissolvedButton->setCheckable(true);
     connect(HideDissolvedButton, &QToolButton::clicked, this, &TPairForm::HideDissolvedClick);
     SmallClassBox = new QComboBox(central);
@@ -238,34 +239,39 @@ void TPairForm::buildCommands()
     make(edit, Cut, QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { CutClick(); });
     make(edit, Copy, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyClick(); });
     make(edit, Paste, QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteClick(); });
-    make(edit, InsertRow, QStringLiteral("行の挿入(&I)"), QKeySequence(Qt::CTRL | Qt::Key_I), [this] { InsertRowClick(); });
-    make(edit, DeleteRow, QStringLiteral("行の削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { DeleteRowClick(); });
+    make(edit, InsertRow, QStringLiteral("行の挿入(&I)"), QKeySequence(Qt::CTRL | Qt::Key_I),
+         [this] { InsertRowClick(); });
+    make(edit, DeleteRow, QStringLiteral("行の削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_D),
+         [this] { DeleteRowClick(); });
     make(edit, InsertCol, QStringLiteral("列の挿入"), {}, [this] { InsertColClick(); });
     make(edit, DeleteCol, QStringLiteral("列の削除"), {}, [this] { DeleteColClick(); });
     make(edit, CancelCopy, QStringLiteral("中止"), QKeySequence(Qt::Key_F12), [this] { CancelCopyClick(); });
-    make(edit, ContCopy, QStringLiteral("列の連続複写"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { ContCopyClick(); });
+    make(edit, ContCopy, QStringLiteral("列の連続複写"), QKeySequence(Qt::CTRL | Qt::Key_S),
+         [this] { ContCopyClick(); });
     make(edit, PairCodeChange, QStringLiteral("ペアコード変更"), {}, [this] { PairCodeChangeClick(); });
     buildParentChoice(edit);
     later(edit, {QStringLiteral("個体マスターの修正変更")});
     make(edit, EraLetter, QStringLiteral("和暦の先頭文字を変更"), {}, [this] { EraLetterClick(); });
     make(edit, MemoryBoxAdd, QStringLiteral("記憶ボックスへ登録"), {}, [this] { MemoryBoxAddClick(); });
-    make(edit, MemoryBoxUse, QStringLiteral("記憶ボックスを使う"), {}, [this] { setMemoryBoxUse(MemoryBoxUse->isChecked()); });
+    make(edit, MemoryBoxUse, QStringLiteral("記憶ボックスを使う"), {},
+         [this] { setMemoryBoxUse(MemoryBoxUse->isChecked()); });
     MemoryBoxUse->setCheckable(true);
 
     QMenu* reg = menuBar()->addMenu(QStringLiteral("登録(&R)"));
     make(reg, NewPairEntry, QStringLiteral("ペアの新規登録"), {}, [this] { NewPairClick(); });
     later(reg, {QStringLiteral("ペアリング予約")});
-    make(reg, DirectRegister, QStringLiteral("個体マスターへ登録"), QKeySequence(Qt::Key_F2), [this] { DirectRegisterClick(); });
+    make(reg, DirectRegister, QStringLiteral("個体マスターへ登録"), QKeySequence(Qt::Key_F2),
+         [this] { DirectRegisterClick(); });
     make(reg, ChildShow, QStringLiteral("子マスターを表示"), {}, [this] { ChildShowClick(false); });
     make(reg, ChildShowAll, QStringLiteral("子マスターを全表示"), {}, [this] { ChildShowClick(true); });
     make(reg, ChildClear, QStringLiteral("子マスターをクリア"), {}, [this] { ChildClearClick(); });
-    make(reg, ChildRegister, QStringLiteral("子マスターを登録"), QKeySequence(Qt::Key_F3), [this] { ChildRegisterClick(); });
+    make(reg, ChildRegister, QStringLiteral("子マスターを登録"), QKeySequence(Qt::Key_F3),
+         [this] { ChildRegisterClick(); });
     later(reg, {QStringLiteral("飼育ケージへ登録"), QStringLiteral("基本コードの変更を登録")});
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
-    make(tools, ParentsPage, QStringLiteral("両親のペアリングページ"), {}, [this] {
-        ParentsPageClick(focusWidget() != eblEdit[pairing::SlotFemaleBreed - 1]);
-    });
+    make(tools, ParentsPage, QStringLiteral("両親のペアリングページ"), {},
+         [this] { ParentsPageClick(focusWidget() != eblEdit[pairing::SlotFemaleBreed - 1]); });
     later(tools, {QStringLiteral("飼育舎の管理")});
     make(tools, HideRows, QStringLiteral("特定行を表示しない"), {}, [this] { HideRowsClick(); });
     HideRows->setCheckable(true);
@@ -285,8 +291,10 @@ void TPairForm::buildCommands()
     });
     UseImages->setCheckable(true);
     auto* order = new QActionGroup(this);
-    make(settings, IndexOrder, QStringLiteral("インデックス並び順（小規模飼育）"), {}, [this] { setPageSelectMode(u'0'); });
-    make(settings, CageOrder, QStringLiteral("飼育ケージ並び順（大規模飼育）"), {}, [this] { setPageSelectMode(u'1'); });
+    make(settings, IndexOrder, QStringLiteral("インデックス並び順（小規模飼育）"), {},
+         [this] { setPageSelectMode(u'0'); });
+    make(settings, CageOrder, QStringLiteral("飼育ケージ並び順（大規模飼育）"), {},
+         [this] { setPageSelectMode(u'1'); });
     for (QAction* a : {IndexOrder, CageOrder}) {
         a->setCheckable(true);
         order->addAction(a);
@@ -475,24 +483,33 @@ void TPairForm::updateNavigation()
     HideDissolvedButton->setToolTip(m_session.hidesDissolved() ? QStringLiteral("インデックスの解散ペアを表示する")
                                                                : QStringLiteral("インデックスの解散ペアを表示しない"));
     const bool cage = m_session.byPairCode();
-    PriorButton->setToolTip(cage ? QStringLiteral("ケージ作成順（前のケージ）") : QStringLiteral("ペアインデックス並び順（前のページ）"));
-    NextButton->setToolTip(cage ? QStringLiteral("ケージ作成順（次のケージ）") : QStringLiteral("ペアインデックス並び順（次のページ）"));
+    PriorButton->setToolTip(cage ? QStringLiteral("ケージ作成順（前のケージ）")
+                                 : QStringLiteral("ペアインデックス並び順（前のページ）"));
+    NextButton->setToolTip(cage ? QStringLiteral("ケージ作成順（次のケージ）")
+                                : QStringLiteral("ペアインデックス並び順（次のページ）"));
     PageBox->setToolTip(cage ? QStringLiteral("ページボックス（ペアコード右側数字を手入力）")
                              : QStringLiteral("ページボックス（ページ番号を手入力）"));
 }
 
+bool TPairForm::warn(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    msg::showMessage(text, msg::Warning, msg::Ok, msg::DefOk);
+    return true;
+}
+
 bool TPairForm::confirm(const QString& question, int kind)
 {
-    return question.isEmpty()
-           || msg::showMessage(question, kind, msg::Ok | msg::Cancel, msg::DefOk) == msg::ResultOk;
+    return question.isEmpty() || msg::showMessage(question, kind, msg::Ok | msg::Cancel, msg::DefOk) == msg::ResultOk;
 }
 
 bool TPairForm::askChildRegistration()
 {
     if (!m_session.child.needsRegistration(m_main.openedClass()))
         return true;
-    if (msg::showMessage(offspring::unregisteredLeaveQuestion(), msg::Confirmation, msg::Yes | msg::No, msg::DefYes)
-        == msg::ResultYes)
+    if (msg::showMessage(offspring::unregisteredLeaveQuestion(), msg::Confirmation, msg::Yes | msg::No, msg::DefYes) ==
+        msg::ResultYes)
         ChildRegisterClick(false);
     return true;
 }
@@ -567,10 +584,8 @@ void TPairForm::IndexViewClick()
 void TPairForm::ParentsPageClick(bool male)
 {
     takeInput();
-    if (const QString refusal = m_session.parentsPageRefusal(male); !refusal.isEmpty()) {
-        msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+    if (warn(m_session.parentsPageRefusal(male)))
         return;
-    }
     askChildRegistration();
     const Outcome o = m_session.showParentsPage(male);
     showPage();
@@ -612,7 +627,8 @@ void TPairForm::setPageSelectMode(QChar mode)
     const QString code = m_session.currentPairCode();
     setFlag(c.min.minFlags, flag_pos::pageSelectMode, mode);
     if (!code.isEmpty())
-        m_session.position = mode == u'1' ? pair_code::pageNumber(code) : qMax(1, m_main.pairIndex().rowOfPairCode(code));
+        m_session.position =
+            mode == u'1' ? pair_code::pageNumber(code) : qMax(1, m_main.pairIndex().rowOfPairCode(code));
     updateNavigation();
 }
 
@@ -674,8 +690,8 @@ void TPairForm::FileSaveClick()
 void TPairForm::closeEvent(QCloseEvent* event)
 {
     takeInput();
-    if (const QString q = m_session.closeQuestion(); !q.isEmpty()
-        && msg::showMessage(q, msg::Confirmation, msg::Yes | msg::No, msg::DefNo) != msg::ResultYes) {
+    if (const QString q = m_session.closeQuestion();
+        !q.isEmpty() && msg::showMessage(q, msg::Confirmation, msg::Yes | msg::No, msg::DefNo) != msg::ResultYes) {
         event->ignore();
         return;
     }
@@ -689,8 +705,8 @@ void TPairForm::closeEvent(QCloseEvent* event)
     if (m_main.save1On != 0)
         m_main.saveMasterAndColumns();
     const QRect g = geometry();
-    const Rect window = isMaximized() ? Rect{0, 0, g.width() - 10, g.height() - 20}
-                                      : Rect{g.left(), g.top(), g.width(), g.height()};
+    const Rect window =
+        isMaximized() ? Rect{0, 0, g.width() - 10, g.height() - 20} : Rect{g.left(), g.top(), g.width(), g.height()};
     for (const QString& e : m_session.storeClosingSettings(window))
         msg::showMessage(e, msg::Warning, msg::Ok, msg::DefOk);
     event->accept();
@@ -700,10 +716,8 @@ void TPairForm::closeEvent(QCloseEvent* event)
 
 void TPairForm::InsertRowClick()
 {
-    if (m_childActive) {
-        msg::showMessage(pairing::PairSession::childMasterRefusal(), msg::Warning, msg::Ok, msg::DefOk);
+    if (m_childActive && warn(pairing::PairSession::childMasterRefusal()))
         return;
-    }
     if (backupStops())
         return;
     takeInput();
@@ -737,7 +751,8 @@ void TPairForm::DeleteRowClick()
     takeInput();
     const int row = currentResultRow();
     if (m_results.rows() > 2 && row < m_results.rows())
-        QApplication::clipboard()->setText(master_editing::copyText(m_results, QRect(1, row, m_results.columns() - 1, 1)));
+        QApplication::clipboard()->setText(
+            master_editing::copyText(m_results, QRect(1, row, m_results.columns() - 1, 1)));
     const Outcome o = m_session.deleteResultRow(row);
     showPage();
     showOutcome(o);
@@ -747,16 +762,12 @@ void TPairForm::InsertColClick()
 {
     if (m_session.useMemoryBoxes) // the memory list follows the columns meanwhile
         return;
-    if (m_childActive) {
-        msg::showMessage(pairing::PairSession::childMasterRefusal(), msg::Warning, msg::Ok, msg::DefOk);
+    if (m_childActive && warn(pairing::PairSession::childMasterRefusal()))
         return;
-    }
     if (backupStops())
         return;
-    if (const pairing::Ask a = m_session.askInsertColumn(); a.refused()) {
-        msg::showMessage(a.refusal, msg::Warning, msg::Ok, msg::DefOk);
+    if (warn(m_session.askInsertColumn().refusal))
         return;
-    }
     takeInput();
     const Outcome o = m_session.insertColumn(ExtGrid1->col());
     showPage();
@@ -767,17 +778,13 @@ void TPairForm::DeleteColClick()
 {
     if (m_session.useMemoryBoxes) // the memory list follows the columns meanwhile
         return;
-    if (m_childActive) {
-        msg::showMessage(pairing::PairSession::childMasterRefusal(), msg::Warning, msg::Ok, msg::DefOk);
+    if (m_childActive && warn(pairing::PairSession::childMasterRefusal()))
         return;
-    }
     if (backupStops())
         return;
     const pairing::Ask a = m_session.askDeleteColumn(ExtGrid1->col(), true);
-    if (a.refused()) {
-        msg::showMessage(a.refusal, msg::Warning, msg::Ok, msg::DefOk);
+    if (warn(a.refusal))
         return;
-    }
     if (!confirm(a.question, msg::Confirmation))
         return;
     takeInput();
@@ -790,10 +797,8 @@ void TPairForm::ResetTableClick()
 {
     takeInput();
     const pairing::Ask a = m_session.askResetTable();
-    if (a.refused()) {
-        msg::showMessage(a.refusal, msg::Warning, msg::Ok, msg::DefOk);
+    if (warn(a.refusal))
         return;
-    }
     if (backupStops() || !confirm(a.question, msg::Warning))
         return;
     const Outcome o = m_session.resetTable();
@@ -817,10 +822,8 @@ void TPairForm::MemoryBoxAddClick()
     const int column = ExtGrid1->col();
     const QString value = m_results.cell(ExtGrid1->row(), column);
     const pairing::Ask a = m_session.askMemoryBox(column, value);
-    if (a.refused()) {
-        msg::showMessage(a.refusal, msg::Warning, msg::Ok, msg::DefOk);
+    if (warn(a.refusal))
         return;
-    }
     if (a.question.isEmpty() || !confirm(a.question, msg::Confirmation))
         return;
     if (const QString e = m_session.registerMemoryBox(column, value); !e.isEmpty())
@@ -836,7 +839,8 @@ void TPairForm::DirectRegisterClick()
     takeInput();
     m_session.forgetUndo(true);
     offspring::PageRef ref = m_session.pageRef();
-    const offspring::BroodPlan plan = offspring::planBroodRegistration(ref, currentResultRow(), {m_session.sameClass(), false});
+    const offspring::BroodPlan plan =
+        offspring::planBroodRegistration(ref, currentResultRow(), {m_session.sameClass(), false});
     for (const offspring::Prompt& p : plan.prompts) {
         if (!p.question) {
             msg::showMessage(p.text, msg::Warning, msg::Ok, msg::DefOk);
@@ -875,10 +879,8 @@ bool TPairForm::childKeyDown(QKeyEvent* event)
     takeInput();
     offspring::PageRef ref = m_session.pageRef();
     const int brood = currentResultRow();
-    if (const QString missing = offspring::missingBirthDateForEdit(ref, brood); !missing.isEmpty()) {
-        msg::showMessage(missing, msg::Warning, msg::Ok, msg::DefOk);
+    if (warn(offspring::missingBirthDateForEdit(ref, brood)))
         return true;
-    }
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
     if (!enter && !arrow)
@@ -887,7 +889,7 @@ bool TPairForm::childKeyDown(QKeyEvent* event)
     OpenClass& cls = ref.cls;
     offspring::fillSiblingCode(child, cls, brood, row);
     dates::DateEntry entry = m_session.dateEntry();
-    entry.key = enter ? dates::DateKey::Enter
+    entry.key = enter                 ? dates::DateKey::Enter
                 : key == Qt::Key_Up   ? dates::DateKey::Up
                 : key == Qt::Key_Down ? dates::DateKey::Down
                 : key == Qt::Key_Left ? dates::DateKey::Left
@@ -951,8 +953,8 @@ bool TPairForm::childKeyDown(QKeyEvent* event)
 // right past the last column goes to column 1 of the next row, and a row is added below the last when needed.
 bool TPairForm::resultKeyDown(QKeyEvent* event)
 {
-    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     const int row = ExtGrid1->row();
     const int col = ExtGrid1->col();
@@ -988,9 +990,9 @@ void TPairForm::ChildShowClick(bool all)
     takeInput();
     m_session.forgetUndo(false);
     offspring::PageRef ref = m_session.pageRef();
-    const offspring::ShowResult r = offspring::showChildMaster(
-        m_session.child, ref, currentResultRow(), all ? offspring::View::Pair : offspring::View::Brood,
-        hiddenMasterRows());
+    const offspring::ShowResult r =
+        offspring::showChildMaster(m_session.child, ref, currentResultRow(),
+                                   all ? offspring::View::Pair : offspring::View::Brood, hiddenMasterRows());
     ChildGrid->setTable(&m_session.child.table);
     showChildState();
     for (const QString& m : {r.refusal, r.note})
@@ -1028,8 +1030,8 @@ void TPairForm::EditResultTitle(int column)
         return;
     ExtGrid1->editTitle(column, m_session.layout.columns[column].title, [this, column](const QString& typed) {
         const QString text = typed.trimmed();
-        if (text.isEmpty() || column >= m_session.layout.columns.size()
-            || text == m_session.layout.columns[column].title)
+        if (text.isEmpty() || column >= m_session.layout.columns.size() ||
+            text == m_session.layout.columns[column].title)
             return;
         m_session.layout.columns[column].title = text;
         m_results.setCell(0, column, text);
@@ -1064,10 +1066,8 @@ void TPairForm::ChildRegisterClick(bool fromCommand)
     takeInput();
     m_session.forgetUndo(true);
     offspring::PageRef ref = m_session.pageRef();
-    if (const QString refusal = offspring::missingBirthDateForEdit(ref, currentResultRow()); !refusal.isEmpty()) {
-        msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+    if (warn(offspring::missingBirthDateForEdit(ref, currentResultRow())))
         return;
-    }
     const offspring::Registration r =
         offspring::registerChildMaster(m_session.child, ref, currentResultRow(), fromCommand);
     m_main.maxMline = r.maxMline;
@@ -1098,10 +1098,8 @@ bool TPairForm::eventFilter(QObject* watched, QEvent* event)
         if (watched == ExtGrid1 && !(key->modifiers() & Qt::ControlModifier)) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 takeInput();
-                if (const QString refusal = m_session.resultEnterRefusal(); !refusal.isEmpty()) {
-                    msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+                if (warn(m_session.resultEnterRefusal()))
                     return true;
-                }
             } else if (key->key() == Qt::Key_Down && ExtGrid1->row() == m_results.rows() - 1) {
                 const int row = ExtGrid1->row();
                 takeInput();
@@ -1128,7 +1126,8 @@ bool TPairForm::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-        if (auto* box = qobject_cast<QLineEdit*>(watched); box && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (auto* box = qobject_cast<QLineEdit*>(watched);
+            box && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             // Enter in a date box completes the typed date; in an empty breed box it empties the code
             // box; Enter moves on.
             for (const int slot : {int(pairing::SlotFormed), int(pairing::SlotDissolved)})
@@ -1141,14 +1140,16 @@ bool TPairForm::eventFilter(QObject* watched, QEvent* event)
                 }
             for (const auto& [breed, code] : {std::pair{pairing::SlotMaleBreed, pairing::SlotMaleCode},
                                               std::pair{pairing::SlotFemaleBreed, pairing::SlotFemaleCode}})
-                if (box == eblEdit[size_t(breed - 1)] && box->text().isEmpty() && !eblEdit[size_t(code - 1)]->text().isEmpty()) {
+                if (box == eblEdit[size_t(breed - 1)] && box->text().isEmpty() &&
+                    !eblEdit[size_t(code - 1)]->text().isEmpty()) {
                     eblEdit[size_t(code - 1)]->clear();
                     markModified();
                 }
             focusNextChild();
             return true;
         }
-        if (auto* combo = qobject_cast<QComboBox*>(watched); combo && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (auto* combo = qobject_cast<QComboBox*>(watched);
+            combo && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             QStringList& entries = combo == EblComboBox1 ? m_session.cageKinds : m_session.cageSizes;
             const QString text = combo->currentText();
             if (!text.isEmpty()) {
@@ -1224,11 +1225,8 @@ void TPairForm::PasteClick()
         return;
     TExtGrid* grid = m_childActive ? ChildGrid : ExtGrid1;
     takeInput();
-    const QString refusal = m_session.paste(m_childActive, qMax(1, grid->row()), qMax(1, grid->col()), text);
-    if (!refusal.isEmpty()) {
-        msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+    if (warn(m_session.paste(m_childActive, qMax(1, grid->row()), qMax(1, grid->col()), text)))
         return;
-    }
     showTables();
 }
 

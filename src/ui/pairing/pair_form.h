@@ -61,8 +61,8 @@ public:
     QLineEdit* PageBox = nullptr;
     QToolButton* HistoryBack = nullptr;
     QToolButton* HistoryForward = nullptr;
-    QLabel* ModePanel = nullptr; // "挿入" / "上書"
-    QLabel* PageCountLabel = nullptr;          // the page count, in the status bar
+    QLabel* ModePanel = nullptr;      // "挿入" / "上書"
+    QLabel* PageCountLabel = nullptr; // the page count, in the status bar
     QToolBar* ButtonBar = nullptr;
     QToolButton* HideDissolvedButton = nullptr; // "インデックスで解散ペアを表示しない"
     QComboBox* SmallClassBox = nullptr;         // "繁殖種類（小分類）": the small classes of the mid class
@@ -105,7 +105,7 @@ public:
     QAction* ContCopy = nullptr;
     QAction* FitFontHeight = nullptr;
     QAction* NewPairEntry = nullptr; // "ペアの新規登録"
-    QList<QAction*> laterCommands; // present, for the windows still to come
+    QList<QAction*> laterCommands;   // present, for the windows still to come
     QAction* LookParent = nullptr;   // "個体品種の確認"
     QAction* ChangeParent = nullptr; // "ペアリング個体の変更"
     // Runs the individual selection instead of its exec() and returns its result (tests drive it).
@@ -192,6 +192,8 @@ private:
     QList<int> hiddenMasterRows() const;
     void showOutcome(const pairing::Outcome& o);
     void updateNavigation();
+    // Shows a text as a warning; true when there was one (a refusal: the command stops).
+    bool warn(const QString& text);
     bool confirm(const QString& question, int kind);
     bool askChildRegistration();
     bool backupStops();

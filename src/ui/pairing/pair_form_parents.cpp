@@ -42,10 +42,8 @@ void TPairForm::buildParentChoice(QMenu* edit)
 void TPairForm::ChooseParentClick(bool change, int slot)
 {
     takeInput();
-    if (const QString refusal = m_session.parentChoiceRefusal(); !refusal.isEmpty()) {
-        msg::showMessage(refusal, msg::Warning, msg::Ok, msg::DefOk);
+    if (warn(m_session.parentChoiceRefusal()))
         return;
-    }
     if (slot == 0)
         for (int s = 1; s <= pairing::kSlotCount; ++s)
             if (focusWidget() == eblEdit[size_t(s - 1)])

@@ -57,18 +57,15 @@ void TPairForm::showPictures()
         pairing::parentPictures(m_main.openedClass(), p.text(pairing::SlotMaleCode), p.text(pairing::SlotFemaleCode));
     setPicture(Image1, pictures.male);
     setPicture(Image2, pictures.female);
-    if (!pictures.message.isEmpty())
-        msg::showMessage(pictures.message, msg::Warning, msg::Ok, msg::DefOk);
+    warn(pictures.message);
 }
 
 void TPairForm::PictureDblClick(bool male)
 {
     const pairing::FullPicture f = pairing::fullPicture(
         m_main.openedClass(), m_session.page.text(male ? pairing::SlotMaleCode : pairing::SlotFemaleCode));
-    if (!f.message.isEmpty()) {
-        msg::showMessage(f.message, msg::Warning, msg::Ok, msg::DefOk);
+    if (warn(f.message))
         return;
-    }
     const QPixmap picture(f.path);
     if (f.path.isEmpty() || picture.isNull())
         return;
