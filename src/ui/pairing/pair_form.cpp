@@ -758,13 +758,20 @@ void TPairForm::DeleteRowClick()
     showOutcome(o);
 }
 
+// Column insertion and deletion: not while the memory list follows the columns, not in the child master,
+// and after the backup reminder.
+bool TPairForm::columnCommandStops()
+{
+    if (m_session.useMemoryBoxes)
+        return true;
+    if (m_childActive && warn(pairing::PairSession::childMasterRefusal()))
+        return true;
+    return backupStops();
+}
+
 void TPairForm::InsertColClick()
 {
-    if (m_session.useMemoryBoxes) // the memory list follows the columns meanwhile
-        return;
-    if (m_childActive && warn(pairing::PairSession::childMasterRefusal()))
-        return;
-    if (backupStops())
+    if (columnCommandStops())
         return;
     if (warn(m_session.askInsertColumn().refusal))
         return;
@@ -776,11 +783,7 @@ void TPairForm::InsertColClick()
 
 void TPairForm::DeleteColClick()
 {
-    if (m_session.useMemoryBoxes) // the memory list follows the columns meanwhile
-        return;
-    if (m_childActive && warn(pairing::PairSession::childMasterRefusal()))
-        return;
-    if (backupStops())
+    if (columnCommandStops())
         return;
     const pairing::Ask a = m_session.askDeleteColumn(ExtGrid1->col(), true);
     if (warn(a.refusal))

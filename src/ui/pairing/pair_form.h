@@ -193,6 +193,7 @@ private:
     void showOutcome(const pairing::Outcome& o);
     void updateNavigation();
     // Shows a text as a warning; true when there was one (a refusal: the command stops).
+    bool columnCommandStops();
     bool warn(const QString& text);
     bool confirm(const QString& question, int kind);
     bool askChildRegistration();
