@@ -83,6 +83,21 @@ int resultColumn(TPairForm* w, const QString& kind)
     return offspring::resultColumn(w->session().layout.columns, kind);
 }
 
+// A brood hatched on 2025.05.01 in results row 1, and one young typed into the child master: the code Enter
+// made for it.
+QString typeOneYoung(TPairForm* w, const ColumnPositions& pos)
+{
+    const int hatch = resultColumn(w, u"wfuk"_s);
+    w->ExtGrid1->setCellText(hatch, 1, u"2025.05.01"_s);
+    w->ExtGrid1->setCurrentCell(hatch, 1);
+    w->ChildShowClick(false);
+    TExtGrid* child = w->ChildGrid;
+    child->setCurrentCell(pos.whin(), 1);
+    child->setCellText(pos.whin(), 1, u"十姉妹"_s);
+    QTest::keyClick(child, Qt::Key_Return);
+    return child->cellText(pos.wcod(), 1);
+}
+
 // Master rows by individual code.
 QHash<QString, int> rowsByCode(const CellTable& master, int codeColumn)
 {
@@ -352,15 +367,7 @@ private slots:
         TPairForm* w = o.pair;
         const OpenClass& c = o.form->openedClass();
         const ColumnPositions& pos = c.positions;
-        const int hatch = resultColumn(w, u"wfuk"_s);
-        w->ExtGrid1->setCellText(hatch, 1, u"2025.05.01"_s);
-        w->ExtGrid1->setCurrentCell(hatch, 1);
-        w->ChildShowClick(false);
-        TExtGrid* child = w->ChildGrid;
-        child->setCurrentCell(pos.whin(), 1);
-        child->setCellText(pos.whin(), 1, u"十姉妹"_s);
-        QTest::keyClick(child, Qt::Key_Return);
-        QCOMPARE(child->cellText(pos.wcod(), 1), pedigree::code(17));
+        QCOMPARE(typeOneYoung(w, pos), pedigree::code(17));
 
         o.messages.messages.clear();
         o.messages.answers = {msg::ResultNo};
@@ -402,15 +409,7 @@ private slots:
         w->NextClick();
         w->NextClick();
         QCOMPARE(o.box(pairing::SlotPairCode), pedigree::pairCode(3));
-        const int hatch = resultColumn(w, u"wfuk"_s);
-        w->ExtGrid1->setCellText(hatch, 1, u"2025.05.01"_s);
-        w->ExtGrid1->setCurrentCell(hatch, 1);
-        w->ChildShowClick(false);
-        TExtGrid* child = w->ChildGrid;
-        child->setCurrentCell(pos.whin(), 1);
-        child->setCellText(pos.whin(), 1, u"十姉妹"_s);
-        QTest::keyClick(child, Qt::Key_Return);
-        QCOMPARE(child->cellText(pos.wcod(), 1), pedigree::code(17));
+        QCOMPARE(typeOneYoung(w, pos), pedigree::code(17));
 
         o.messages.messages.clear();
         o.messages.answers = {msg::ResultYes};
