@@ -1,3 +1,4 @@
+#include "finch_class.h"
 #include "model/master/open_class.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_columns.h"
@@ -29,16 +30,7 @@ struct Root
 
     Root() : c(DataRoot(QString()))
     {
-        c.root = DataRoot(dir.filePath(u"data"_s));
-        c.pet.bigClassName = u"鳥類"_s;
-        c.pet.midClassName = u"フィンチ"_s;
-        c.sub.smallClassName = u"十姉妹"_s;
-        c.kindData.midClassList = {u"BA"_s};
-        c.pet.midClassIndex = 0;
-        c.masterFnum = u"1"_s;
-        c.isOpen = true;
-        c.columns = buildDefaultColumns(96);
-        c.positions = findColumnPositions(c.columns);
+        openFinchClass(c, dir.filePath(u"data"_s));
         c.columns[c.positions.wwe1()].caption = u"体重"_s;
         QStringList captions;
         for (const ColumnDef& d : c.columns)
@@ -366,7 +358,10 @@ private slots:
             const QByteArray indexBefore = readBytes(pairIndexPath(r.c));
             const NewPair made = f.create(kToday);
             QVERIFY(!made.created);
-            QCOMPARE(made.messages, QStringList{u"ペアコード 2 が重複しました。［ペアリング記録．．．ファイル．．．記録ページを選ぶ］を行って下さい。"_s});
+            QCOMPARE(
+                made.messages,
+                QStringList{
+                    u"ペアコード 2 が重複しました。［ペアリング記録．．．ファイル．．．記録ページを選ぶ］を行って下さい。"_s});
             QCOMPARE(readBytes(pairIndexPath(r.c)), indexBefore);
             QCOMPARE(r.c.master.rows(), 3);
             QVERIFY(!QFileInfo::exists(r.c.root.masterFile(r.c.names())));

@@ -1,3 +1,4 @@
+#include "finch_class.h"
 #include "model/core/safe_write.h"
 #include "model/master/open_class.h"
 #include "model/pairing/index_editing.h"
@@ -43,16 +44,7 @@ struct Root
 
     Root() : c(DataRoot(QString()))
     {
-        c.root = DataRoot(dir.filePath(u"data"_s));
-        c.pet.bigClassName = u"鳥類"_s;
-        c.pet.midClassName = u"フィンチ"_s;
-        c.sub.smallClassName = u"十姉妹"_s;
-        c.kindData.midClassList = {u"BA"_s};
-        c.pet.midClassIndex = 0;
-        c.masterFnum = u"1"_s;
-        c.isOpen = true;
-        c.columns = buildDefaultColumns(96);
-        c.positions = findColumnPositions(c.columns);
+        openFinchClass(c, dir.filePath(u"data"_s));
         // The messages name these columns by their titles.
         c.columns[c.positions.wcod()].caption = u"個体コード"_s;
         c.columns[c.positions.wmco()].caption = u"自ペアコード"_s;
@@ -276,7 +268,7 @@ private slots:
     void indexRowsChangedBehindThePage_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<int>("shown");            // page shown afterwards
+        QTest::addColumn<int>("shown");             // page shown afterwards
         QTest::addColumn<QList<int>>("indexPages"); // pages of the index rows after the save
         QTest::newRow("row above deleted") << u"delete 1"_s << 2 << QList<int>{2, 3};
         QTest::newRow("row moved above") << u"move 3 1"_s << 2 << QList<int>{3, 1, 2};
@@ -366,10 +358,12 @@ private slots:
         QTest::addColumn<QString>("female");
         QTest::addColumn<QString>("femaleBreed");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("same codes") << u"BA1-5"_s << QString() << u"BA1-5"_s << QString() << u"雄雌のコードが同じです。"_s;
-        QTest::newRow("male code missing") << QString() << u"並"_s << u"BA1-6"_s << QString() << u"オスコードが空白です。"_s;
-        QTest::newRow("female code missing") << u"BA1-5"_s << QString() << QString() << u"白"_s
-                                             << u"メスコードが空白です。"_s;
+        QTest::newRow("same codes") << u"BA1-5"_s << QString() << u"BA1-5"_s << QString()
+                                    << u"雄雌のコードが同じです。"_s;
+        QTest::newRow("male code missing")
+            << QString() << u"並"_s << u"BA1-6"_s << QString() << u"オスコードが空白です。"_s;
+        QTest::newRow("female code missing")
+            << u"BA1-5"_s << QString() << QString() << u"白"_s << u"メスコードが空白です。"_s;
     }
     void faultsOnLeavingAPage()
     {
@@ -409,16 +403,19 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         const QString code = u"BAP1-1"_s;
         QTest::newRow("in step") << code << code << QString() << QStringList();
-        QTest::newRow("male missing") << u"-"_s << code << QString()
-                                      << QStringList{u"ペアリング記録オスの「個体コードBA1-1」は個体マスターに登録されておりません。\r"_s
-                                                     + kSecondLine};
-        QTest::newRow("female missing") << code << u"-"_s << QString()
-                                        << QStringList{u"個体マスターにはメスの「個体コードBA1-2」が登録されておりません。\r"_s
-                                                       + kSecondLine};
-        QTest::newRow("own code empty") << QString() << code << QString()
-                                        << QStringList{u"オスの個体マスター「自ペアコード」が未登録です。\rペアリング記録を保存して下さい。"_s};
+        QTest::newRow("male missing")
+            << u"-"_s << code << QString()
+            << QStringList{u"ペアリング記録オスの「個体コードBA1-1」は個体マスターに登録されておりません。\r"_s +
+                           kSecondLine};
+        QTest::newRow("female missing")
+            << code << u"-"_s << QString()
+            << QStringList{u"個体マスターにはメスの「個体コードBA1-2」が登録されておりません。\r"_s + kSecondLine};
+        QTest::newRow("own code empty")
+            << QString() << code << QString()
+            << QStringList{u"オスの個体マスター「自ペアコード」が未登録です。\rペアリング記録を保存して下さい。"_s};
         QTest::newRow("own code wrong") << code << u"BAP1-9"_s << QString()
-                                        << QStringList{u"メスの個体マスター「自ペアコード」が間違っています。\r"_s + kSecondLine};
+                                        << QStringList{u"メスの個体マスター「自ペアコード」が間違っています。\r"_s +
+                                                       kSecondLine};
         QTest::newRow("dissolved pair") << QString() << u"BAP1-9"_s << u"2024.01.01"_s << QStringList();
     }
     void parentsAgainstTheMaster()
@@ -582,7 +579,7 @@ private slots:
     {
         Root r;
         writeBytes(r.c.classIndexPath(), sjis(u"No,名称,コード,,,fNo,\r\n1,十姉妹,BA1,,,1,\r\n2,錦華鳥,BA2,,,2,\r\n"
-                                               u"3,文鳥,BA3,,,3,\r\n"_s));
+                                              u"3,文鳥,BA3,,,3,\r\n"_s));
         r.pages({{1}, {2}});
         PairPage mine;
         QVERIFY(readPage(pageFilePath(r.c, 2), mine).ok);
@@ -601,7 +598,8 @@ private slots:
             sub.smallClassName = n.small;
             ::writeMinCom(r.c.root.path(), r.c.pet, sub, min);
             const QString code = n.small == other.small ? u"BAP2-1"_s : u"BAP3-1"_s;
-            writeBytes(r.c.root.pairIndex(n), sjis(u"No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,,%1,,,,\r\n"_s.arg(code)));
+            writeBytes(r.c.root.pairIndex(n),
+                       sjis(u"No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,,%1,,,,\r\n"_s.arg(code)));
             PairPage p = mine;
             p.setText(SlotPairCode, code);
             QVERIFY(writePage(r.c.root.pageFile(n, code), p));
@@ -617,7 +615,8 @@ private slots:
         QCOMPARE(s.layout.columns[3].width, 60);
         // The count columns moved right keep their numeric flag on their new index.
         QCOMPARE(s.layout.columns[5].numeric, 5);
-        for (const QString& path : {pageFilePath(r.c, 1), pageFilePath(r.c, 2), r.c.root.pageFile(other, u"BAP2-1"_s)}) {
+        for (const QString& path :
+             {pageFilePath(r.c, 1), pageFilePath(r.c, 2), r.c.root.pageFile(other, u"BAP2-1"_s)}) {
             PairPage p;
             QVERIFY(readPage(path, p).ok);
             QCOMPARE(p.results[0].value(3), u"項目0"_s);
@@ -653,14 +652,16 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("page unwritable") << u"read-only"_s << u"読み取り専用で開いています。保存できません。"_s;
         QTest::newRow("other index unreadable") << u"other index"_s << u"ペアリング記録の「"_s;
-        QTest::newRow("layout unreadable") << u"layout"_s << u"カラムデータ読込に失敗しました。画面の配置を初期値に戻します。"_s;
+        QTest::newRow("layout unreadable")
+            << u"layout"_s << u"カラムデータ読込に失敗しました。画面の配置を初期値に戻します。"_s;
     }
     void columnChangeRefusedWholly()
     {
         QFETCH(QString, fault);
         QFETCH(QString, message);
         Root r;
-        writeBytes(r.c.classIndexPath(), sjis(u"No,名称,コード,,,fNo,\r\n1,十姉妹,BA1,,,1,\r\n2,錦華鳥,BA2,,,2,\r\n"_s));
+        writeBytes(r.c.classIndexPath(),
+                   sjis(u"No,名称,コード,,,fNo,\r\n1,十姉妹,BA1,,,1,\r\n2,錦華鳥,BA2,,,2,\r\n"_s));
         r.pages({{1}});
         const ClassNames other{r.c.pet.bigClassName, r.c.pet.midClassName, u"錦華鳥"_s};
         writeBytes(r.c.root.minCom(other), {});
@@ -715,7 +716,8 @@ private slots:
         lines << u"桜"_s << r.code(1) << u"並"_s << u"BA1-1"_s << u"白"_s << u"BA1-2"_s << u"2001.04.01"_s << QString()
               << u"籠"_s << u"中"_s << u"自由"_s << QString();
         writeBytes(pageFilePath(r.c, 1), sjis(lines.join(u"\r\n"_s) + u"\r\n"_s));
-        writeBytes(pairIndexPath(r.c), sjis(u"No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,桜,BAP1-1,,,,\r\n"_s));
+        writeBytes(pairIndexPath(r.c),
+                   sjis(u"No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,桜,BAP1-1,,,,\r\n"_s));
         QVERIFY(loadPairIndex(r.c, r.index).error.isEmpty());
         setFlag(r.c.min.minFlags, flag_pos::pairDataLevel, u'0');
         PairSession s(r.c, r.index);

@@ -1,3 +1,4 @@
+#include "finch_class.h"
 #include "model/core/safe_write.h"
 #include "model/master/open_class.h"
 #include "model/pairing/pair_code.h"
@@ -51,14 +52,7 @@ class TestPairStore : public QObject
         OpenClass c;
         Root() : c(DataRoot(QString()))
         {
-            c.root = DataRoot(dir.filePath(u"data"_s));
-            c.pet.bigClassName = u"鳥類"_s;
-            c.pet.midClassName = u"フィンチ"_s;
-            c.sub.smallClassName = u"十姉妹"_s;
-            c.kindData.midClassList = {u"BA"_s};
-            c.pet.midClassIndex = 0;
-            c.masterFnum = u"1"_s;
-            c.isOpen = true;
+            openFinchClass(c, dir.filePath(u"data"_s), false);
             // The settings files exist (their writers only write over a file that is there).
             writeBytes(c.root.subCom(c.pet.bigClassName, c.pet.midClassName), {});
             writeBytes(c.root.minCom(c.names()), {});
