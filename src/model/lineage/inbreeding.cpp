@@ -137,4 +137,15 @@ MarkedPair chooseMarkedPair(const CellTable& master, const ColumnPositions& posi
     return p;
 }
 
+void markRow(int& stColLine, int& enColLine, int row, bool ctrl)
+{
+    if (!ctrl) {
+        stColLine = row;
+        return;
+    }
+    enColLine = row;
+    if (stColLine == -1)
+        stColLine = row;
+}
+
 } // namespace inbreeding

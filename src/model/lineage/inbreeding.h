@@ -57,4 +57,9 @@ struct MarkedPair
 };
 MarkedPair chooseMarkedPair(const CellTable& master, const ColumnPositions& positions, int stColLine, int enColLine);
 
+// A click on the row-number cell of row marks it: with Ctrl as the second row (and as the first while that
+// is unset), without Ctrl as the first row only, so a pair can be marked with Ctrl-click and a plain click
+// in either order.
+void markRow(int& stColLine, int& enColLine, int row, bool ctrl);
+
 } // namespace inbreeding

@@ -148,16 +148,9 @@ void TForm1::connectGridEvents()
         if (e->button() == Qt::RightButton || row < 1 || row >= master.rows())
             return false;
         if (col == 0) {
-            const int previous = stColLine;
-            if (e->modifiers() & Qt::ControlModifier) {
-                enColLine = row;
-                if (stColLine == -1)
-                    stColLine = row;
-            } else if (!(e->modifiers() & Qt::ShiftModifier)) {
-                stColLine = row;
-                enColLine = -1;
-            }
-            Q_UNUSED(previous);
+            const bool ctrl = e->modifiers() & Qt::ControlModifier;
+            if (ctrl || !(e->modifiers() & Qt::ShiftModifier))
+                inbreeding::markRow(stColLine, enColLine, row, ctrl);
             m_dragRow = row;
             ExtGrid1->viewport()->update();
             return false;

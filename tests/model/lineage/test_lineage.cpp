@@ -294,6 +294,34 @@ private slots:
         QCOMPARE(m.female, QStringLiteral("A"));
         QCOMPARE(m.male, QStringLiteral("C"));
     }
+
+    // Clicks on row numbers, "c" marking a Ctrl-click: the two marked rows after them.
+    void markingRows_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("plain") << QStringList{u"3"_s} << 3 << -1;
+        QTest::newRow("plain twice") << QStringList{u"3"_s, u"5"_s} << 5 << -1;
+        QTest::newRow("ctrl alone marks both") << QStringList{u"c3"_s} << 3 << 3;
+        QTest::newRow("ctrl then plain") << QStringList{u"c3"_s, u"5"_s} << 5 << 3;
+        QTest::newRow("plain then ctrl") << QStringList{u"5"_s, u"c3"_s} << 5 << 3;
+        QTest::newRow("ctrl twice") << QStringList{u"c3"_s, u"c5"_s} << 3 << 5;
+        QTest::newRow("plain after a pair") << QStringList{u"c3"_s, u"c5"_s, u"7"_s} << 7 << 5;
+    }
+
+    void markingRows()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        int st = -1;
+        int en = -1;
+        for (const QString& c : clicks)
+            inbreeding::markRow(st, en, c.mid(c.startsWith(u'c') ? 1 : 0).toInt(), c.startsWith(u'c'));
+        QCOMPARE(st, first);
+        QCOMPARE(en, second);
+    }
 };
 
 QTEST_MAIN(TestLineage)
