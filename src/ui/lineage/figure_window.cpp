@@ -19,6 +19,8 @@ void addTree(QTreeWidget* view, const lineage::Tree& tree)
     for (const lineage::Node& node : tree.nodes) {
         QTreeWidgetItem* item = node.parent < 0 ? new QTreeWidgetItem(view) : new QTreeWidgetItem(items[node.parent]);
         item->setText(0, node.label);
+        // The label shows what the settings choose after the breed: the picture is found by the code.
+        item->setData(0, Qt::UserRole, node.code);
         items.append(item);
     }
 }
@@ -63,7 +65,13 @@ TFigureForm::TFigureForm(const QString& caption, const lineage::Figure& figure, 
     m_tree->setObjectName(QStringLiteral("TreeView1"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
+    // The column is as wide as its deepest, longest label: no generation is cut short, and the view
+    // scrolls sideways to the oldest.
+    m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setResizeContentsPrecision(-1); // every node, not only those near the top
+    m_tree->setTextElideMode(Qt::ElideNone);
+    m_tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
     layout->addWidget(m_tree);
@@ -116,10 +124,9 @@ int TFigureForm::showPictureOfSelected()
     QTreeWidgetItem* item = m_tree->currentItem();
     if (image < 0 || !item)
         return -1;
-    const QString code = codeInLabel(item->text(0));
+    const QString code = item->data(0, Qt::UserRole).toString();
     if (code.isEmpty()) {
-        msg::showMessage(QStringLiteral("［設定．．．オプション．．．系統図］で先頭に個体コードを登録して下さい。"),
-                         msg::Information, msg::Ok, msg::DefOk);
+        msg::showMessage(QStringLiteral("個体コードが未登録です。"), msg::Information, msg::Ok, msg::DefOk);
         return -1;
     }
     const int codeColumn = m_positions.wcod();

@@ -29,8 +29,9 @@ public:
     QAction* printSetup = nullptr;
     QAction* exitAction = nullptr;
 
-    // The picture of the selected individual: the messages of a node without a code and of an individual
-    // without a picture. Returns the master row whose picture is to be shown, -1 when none.
+    // The picture of the selected individual, found by the code of its node whatever its label shows: the
+    // messages of a node without a code and of an individual without a picture. Returns the master row
+    // whose picture is to be shown, -1 when none.
     int showPictureOfSelected();
     // Where the picture window would show the picture of a row (set by the window that shows pictures).
     std::function<void(int row)> showPicture;
