@@ -463,6 +463,13 @@ QStringList writePetCom(const QString& root, const PetComSettings& pet)
     return {};
 }
 
+SubComSettings newMidClassSettings()
+{
+    SubComSettings s;
+    s.figureSubItems[0] = QStringLiteral("個体コード");
+    return s;
+}
+
 QStringList readSubCom(const QString& root, const PetComSettings& pet, SubComSettings& sub)
 {
     QString big = bigFolder(root, pet);
@@ -487,11 +494,11 @@ QStringList readSubCom(const QString& root, const PetComSettings& pet, SubComSet
         if (!in.ok())
             return {subReadError(path)};
     }
-    // A missing file, or a damaged one (no switch line), becomes a file of defaults. Writing over a
-    // damaged file rather than deleting it first keeps it should the write fail.
+    // A missing file (a new mid class), or a damaged one (no switch line), becomes a new file. Writing
+    // over a damaged file rather than deleting it first keeps it should the write fail.
     QStringList messages;
     if (!exists || loaded.subFlags.isEmpty()) {
-        loaded = SubComSettings();
+        loaded = newMidClassSettings();
         if (!text_file::writeLines(path, linesOf(loaded)))
             messages.append(subWriteError(path));
     }
@@ -599,7 +606,8 @@ SettingsLoad loadSubCom(const QString& path, int dataVersion, SubComSettings& su
     SettingsLoad result;
     const QString resolved = file_utils::resolvePath(path);
     result.found = QFileInfo::exists(resolved);
-    SubComSettings loaded;
+    // An existing file is read over the plain defaults, as readSubCom reads it.
+    SubComSettings loaded = result.found ? SubComSettings() : newMidClassSettings();
     if (result.found) {
         if (!parseSettings(resolved, loaded,
                            [dataVersion](Loader& in, SubComSettings& s) { visitSubCom(in, s, dataVersion); })) {
@@ -607,7 +615,7 @@ SettingsLoad loadSubCom(const QString& path, int dataVersion, SubComSettings& su
             return result;
         }
         if (loaded.subFlags.isEmpty()) {
-            loaded = SubComSettings();
+            loaded = newMidClassSettings();
             result.replacedByDefaults = true;
         }
     }

@@ -163,6 +163,10 @@ struct SubComSettings
     bool operator==(const SubComSettings&) const = default;
 };
 
+// The settings of a mid class that has none yet: the defaults, with the individual code as the first label
+// sub-item of the lineage figures, so that their nodes tell the animals apart from the start.
+SubComSettings newMidClassSettings();
+
 struct MinComSettings
 {
     QString minFlags = QStringLiteral("3000000R000000000000000000000");
@@ -215,7 +219,8 @@ QString minComPath(const QString& root, const PetComSettings& pet, const SubComS
 QStringList readPetCom(const QString& root, PetComSettings& pet, const QString& fontName, int fontSize);
 // Writes the record as it is; callers set dataVersion.
 QStringList writePetCom(const QString& root, const PetComSettings& pet);
-// pet.dataVersion tells which lines an older file holds.
+// pet.dataVersion tells which lines an older file holds. A missing or damaged file is written anew from
+// newMidClassSettings().
 QStringList readSubCom(const QString& root, const PetComSettings& pet, SubComSettings& sub);
 // Writes only over an existing file; sets the layout generation of subFlags first.
 QStringList writeSubCom(const QString& root, const PetComSettings& pet, SubComSettings& sub);
@@ -225,10 +230,10 @@ QStringList writeMinCom(const QString& root, const PetComSettings& pet, const Su
                         const MinComSettings& min);
 
 // Read-only counterparts of the reading functions, for tools that must leave the data root as it is: they
-// never create, repair or write a file. A missing file leaves the record at its defaults (found false); a
-// file that cannot be read gives the message of the reading function above and leaves the record as it
-// was. A subCom.ini or minCom.ini without its switch line gives the defaults, as the readers do, with
-// replacedByDefaults set (the readers then write a new file).
+// never create, repair or write a file. A missing file leaves the record at what the reading function would
+// write (found false); a file that cannot be read gives the message of the reading function above and leaves
+// the record as it was. A subCom.ini or minCom.ini without its switch line gives the defaults, as the
+// readers do, with replacedByDefaults set (the readers then write a new file).
 struct SettingsLoad
 {
     bool found = false;

@@ -346,7 +346,7 @@ void TForm1::ReturnInitClick()
     pet = fresh;
     QStringList messages = writePetCom(root, pet);
     const QString smallName = sub.smallClassName;
-    sub = SubComSettings();
+    sub = newMidClassSettings();
     messages += writeSubCom(root, pet, sub);
     showInfoMessages(messages);
     msg::showMessage(QStringLiteral("初期化完了しました。一旦終了します。"), msg::Information, msg::Ok, msg::DefOk);

@@ -224,7 +224,7 @@ private slots:
         pet.fontName = pet.printFontName = kFont;
         pet.fontSize = 11;
         QVERIFY(r.pet == pet);
-        SubComSettings sub;
+        SubComSettings sub = newMidClassSettings();
         sub.smallClassName = QStringLiteral("十姉妹");
         QVERIFY(r.sub == sub);
         QVERIFY(r.min == MinComSettings());
@@ -300,6 +300,8 @@ private slots:
                                  QStringLiteral("14=80"),
                                  QStringLiteral("15=935"),
                                  QStringLiteral("16=747"),
+                                 QStringLiteral("289=個体コード"), // lineage figures name the animals
+                                 QStringLiteral("290="),
                                  QStringLiteral("296=0"),
                                  QStringLiteral("297=140"),
                                  QStringLiteral("300=0"),
@@ -611,7 +613,7 @@ private slots:
         QCOMPARE(read(r, file), QStringList());
         QCOMPARE(readBytes(path), bytesOf(m_newLines[file]));
         if (file == u"sub")
-            QVERIFY(r.sub == SubComSettings());
+            QVERIFY(r.sub == newMidClassSettings());
         else
             QVERIFY(r.min == MinComSettings());
     }

@@ -179,6 +179,10 @@ private slots:
         QCOMPARE(sub.pairUseImages, 1);
         QCOMPARE(sub.columnFilePath, mid + u"十姉妹サンプル/columList.ini"_qs);
         QCOMPARE(sub.pairColumnFilePath, mid + u"pColumList.ini"_qs);
+        // Lineage figures of both classes tell the animals apart by their codes from the start.
+        QCOMPARE(sub.figureSubItems[0], u"個体コード"_qs);
+        QVERIFY(fx.cls.selectMid(0, u"フィンチ"_qs).isEmpty());
+        QCOMPARE(fx.cls.sub.figureSubItems[0], u"個体コード"_qs);
     }
 
     void otherBigClasses_data()

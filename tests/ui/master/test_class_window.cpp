@@ -386,6 +386,7 @@ private slots:
         form.pet.lastBackupTime =
             QDate(1899, 12, 30).daysTo(before.date()) + before.time().msecsSinceStartOfDay() / 86400000.0;
         form.sub.dueSearchDays = 40;
+        form.sub.figureSubItems[0] = QStringLiteral("性別");
         form.save1On = 1;
         form.ReturnInit->trigger();
         QCOMPARE(messages.texts().last(), QStringLiteral("保存後に行って下さい。"));
@@ -406,6 +407,7 @@ private slots:
         SubComSettings sub;
         readSubCom(fx.paths.dataRoot, pet, sub);
         QCOMPARE(sub.dueSearchDays, 21);
+        QCOMPARE(sub.figureSubItems[0], QStringLiteral("個体コード")); // as a new mid class has them
     }
 };
 
