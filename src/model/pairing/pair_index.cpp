@@ -80,6 +80,14 @@ IndexColumnsRead readIndexColumns(const QString& path)
         c.title = file.lines[at + 2];
         columns.append(c);
     }
+    // Without the pair-code column the index names no page: read as empty, a new page would take page 1
+    // and be written over the first page and its row.
+    const bool pairCodes =
+        std::any_of(columns.cbegin(), columns.cend(), [](const IndexColumn& c) { return c.kind == u"wcod"; });
+    if (!pairCodes) {
+        r.error = indexColumnsReadFailedMessage(path);
+        return r;
+    }
     r.columns = columns;
     return r;
 }

@@ -39,7 +39,7 @@ struct IndexColumnsRead
     QString error; // the file is there but cannot be read (or a width is not a number)
 };
 // xColumList.ini: a version line (ignored), then width, kind and title per column; a cut-off last
-// column is left out.
+// column is left out. A file without the pair-code column (wcod) cannot be read.
 IndexColumnsRead readIndexColumns(const QString& path);
 QStringList indexColumnLines(const QList<IndexColumn>& columns);
 // Returns the message to show, empty on success.

@@ -45,6 +45,56 @@ QString PairPage::slotValue(int slot) const
     }
 }
 
+QString slotLine(const QString& text)
+{
+    if (!text.contains(u'\n'))
+        return text;
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("&"));
+    line.replace(u'\n', u'&');
+    return line;
+}
+
+QString slotTextOfLine(const QString& line)
+{
+    if (!line.contains(u'&'))
+        return line;
+    QString text = line;
+    text.replace(u'&', QStringLiteral("\r\n"));
+    return text;
+}
+
+QString slotText(const QString& cell)
+{
+    return slotTextOfLine(slotLine(cell));
+}
+
+MemoText memoFromText(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    MemoText memo;
+    memo.lines = t.split(u'\n');
+    auto dropEmptyEnd = [&memo] {
+        while (!memo.lines.isEmpty() && memo.lines.last().isEmpty())
+            memo.lines.removeLast();
+    };
+    dropEmptyEnd();
+    if (memo.lines.size() > kMaxMemoLines) {
+        memo.cut = true;
+        memo.lines.resize(kMaxMemoLines);
+        dropEmptyEnd();
+    }
+    return memo;
+}
+
+QString memoCutMessage()
+{
+    return QStringLiteral("メモは%1行までです。%2行目から後は保存されません。")
+        .arg(kMaxMemoLines)
+        .arg(kMaxMemoLines + 1);
+}
+
 QString pageReadFailedMessage()
 {
     return QStringLiteral("ペアリングファイルの読込に失敗しました。終了して下さい。");
@@ -112,7 +162,54 @@ QString oldCaption(const QString& caption)
     return caption.startsWith(QStringLiteral("Label")) ? u'p' + caption : caption;
 }
 
+// The last added slot a page of an older level holds (12: none).
+int lastOldSlot(QChar level)
+{
+    return level == u'1' ? 19 : level == u'2' ? 20 : 12;
+}
+
+// Caption lines of a page at level: all 25 at the current level; older levels hold slots 1 to 11 and
+// the added slots up to 19 (level '1') or 20 (level '2').
+int captionLines(QChar level)
+{
+    return level >= u'3' ? kSlotCount : 11 + lastOldSlot(level) - 12;
+}
+
+// Lines of the captions and texts (the drop-down boxes among them) of a page at level.
+int slotLineCount(QChar level)
+{
+    // Older levels keep the drop-down boxes among the texts, in place of slots 9 and 10.
+    return level >= u'3' ? 2 * kSlotCount + 2 : 2 * captionLines(level);
+}
+
 } // namespace
+
+void applyColumnChange(QStringList& cells, int column, int columnCount)
+{
+    if (column <= 0 || columnCount <= 0)
+        return;
+    if (cells.size() < columnCount) {
+        while (cells.size() < column)
+            cells.append(QString());
+        cells.insert(column, QString());
+    } else if (cells.size() > columnCount && column < cells.size()) {
+        cells.removeAt(column);
+    }
+}
+
+bool hasPageShape(const QStringList& lines, QChar level)
+{
+    if (lines.size() < 2)
+        return false;
+    bool rowsOk = false;
+    bool memoOk = false;
+    const int rows = lines[0].trimmed().toInt(&rowsOk);
+    const int memo = lines[1].trimmed().toInt(&memoOk);
+    if (!rowsOk || !memoOk || rows < 0 || memo < 0)
+        return false;
+    const qsizetype memoLines = lines.size() - (2 + qsizetype(rows) + slotLineCount(level));
+    return memoLines >= qMin(memo, kMaxMemoLines) && memoLines <= qsizetype(memo) + 1;
+}
 
 QString pageDateInMode(const QString& text, int dateMode)
 {
@@ -138,7 +235,16 @@ PageRead readPage(const QString& path, PairPage& page, const PageReadOptions& op
     const text_file::ReadResult file = text_file::readLines(path);
     if (!file.ok)
         return r;
-    Lines in(file.lines);
+    return readPageLines(file.lines, page, options);
+}
+
+PageRead readPageLines(const QStringList& lines, PairPage& page, const PageReadOptions& options)
+{
+    PageRead r;
+    page = PairPage();
+    r.found = true;
+    r.error = pageReadFailedMessage();
+    Lines in(lines);
 
     int rowCount = 0;
     int memoCount = 0;
@@ -149,15 +255,7 @@ PageRead readPage(const QString& path, PairPage& page, const PageReadOptions& op
         if (!in.next(line))
             return r;
         QStringList cells = line_codec::splitCells(line);
-        const int c = options.columnChangeAt;
-        if (c > 0 && options.columnCount > 0) {
-            if (cells.size() < options.columnCount) {
-                while (cells.size() < c)
-                    cells.append(QString());
-                cells.insert(c, QString());
-            } else if (cells.size() > options.columnCount && c < cells.size())
-                cells.removeAt(c);
-        }
+        applyColumnChange(cells, options.columnChangeAt, options.columnCount);
         if (cells.isEmpty())
             cells.append(QString());
         cells[0] = row == 0 ? cells[0] : QString::number(row);
@@ -166,51 +264,49 @@ PageRead readPage(const QString& path, PairPage& page, const PageReadOptions& op
 
     const QChar level = options.level;
     const bool current = level >= u'3';
-    const int lastOldSlot = level == u'1' ? 19 : level == u'2' ? 20 : 12;
+    const int lastOld = lastOldSlot(level);
     QString line;
+    // One slot line: false past the end of the file.
+    auto slot = [&in, &line](QString& into) {
+        if (!in.next(line))
+            return false;
+        into = slotTextOfLine(line);
+        return true;
+    };
     // Captions.
     if (current) {
-        for (int s = 1; s <= kSlotCount; ++s) {
-            if (!in.next(line))
+        for (int s = 1; s <= kSlotCount; ++s)
+            if (!slot(page.captions[s - 1]))
                 return r;
-            page.captions[s - 1] = line;
-        }
     } else {
         for (int s = 1; s <= 11; ++s) {
-            if (!in.next(line))
+            if (!slot(page.captions[s - 1]))
                 return r;
-            page.captions[s - 1] = oldCaption(line);
+            page.captions[s - 1] = oldCaption(page.captions[s - 1]);
         }
         page.captions[SlotMemo - 1] = QStringLiteral("メモ");
-        for (int s = 13; s <= lastOldSlot; ++s) {
-            if (!in.next(line))
+        for (int s = 13; s <= lastOld; ++s) {
+            if (!slot(page.captions[s - 1]))
                 return r;
-            page.captions[s - 1] = oldCaption(line);
+            page.captions[s - 1] = oldCaption(page.captions[s - 1]);
         }
     }
     // Texts and the drop-down boxes.
     if (current) {
-        for (int s = 1; s <= kSlotCount; ++s) {
-            if (!in.next(line))
+        for (int s = 1; s <= kSlotCount; ++s)
+            if (!slot(page.texts[s - 1]))
                 return r;
-            page.texts[s - 1] = line;
-        }
-        if (!in.next(page.cageKind) || !in.next(page.cageSize))
+        if (!slot(page.cageKind) || !slot(page.cageSize))
             return r;
     } else {
-        for (int s = 1; s <= 8; ++s) {
-            if (!in.next(line))
+        for (int s = 1; s <= 8; ++s)
+            if (!slot(page.texts[s - 1]))
                 return r;
-            page.texts[s - 1] = line;
-        }
-        if (!in.next(page.cageKind) || !in.next(page.cageSize) || !in.next(line))
+        if (!slot(page.cageKind) || !slot(page.cageSize) || !slot(page.texts[SlotFree - 1]))
             return r;
-        page.texts[SlotFree - 1] = line;
-        for (int s = 13; s <= lastOldSlot; ++s) {
-            if (!in.next(line))
+        for (int s = 13; s <= lastOld; ++s)
+            if (!slot(page.texts[s - 1]))
                 return r;
-            page.texts[s - 1] = line;
-        }
     }
     // The memo: at most ten lines, whatever the count says; a file may end early after them.
     for (int i = 0; i < qMin(memoCount, kMaxMemoLines); ++i) {
@@ -240,13 +336,9 @@ PageRead readPage(const QString& path, PairPage& page, const PageReadOptions& op
 
 QStringList pageLines(const PairPage& page)
 {
-    // A memo line holding a line break (pasted text) is written as the lines it shows.
-    QStringList memo;
-    for (const QString& m : page.memo) {
-        QString l = m;
-        l.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        memo += l.split(u'\n');
-    }
+    // A memo line holding a line break (pasted text) is written as the lines it shows, as many as a
+    // reader takes.
+    const QStringList memo = memoFromText(page.memo.join(u'\n')).lines;
     QStringList lines;
     lines.reserve(page.results.size() + 2 * kSlotCount + memo.size() + 5);
     lines.append(QString::number(page.results.size()));
@@ -254,11 +346,11 @@ QStringList pageLines(const PairPage& page)
     for (const QStringList& row : page.results)
         lines.append(line_codec::joinCells(row));
     for (int s = 1; s <= kSlotCount; ++s)
-        lines.append(page.caption(s));
+        lines.append(slotLine(page.caption(s)));
     for (int s = 1; s <= kSlotCount; ++s)
-        lines.append(page.text(s));
-    lines.append(page.cageKind);
-    lines.append(page.cageSize);
+        lines.append(slotLine(page.text(s)));
+    lines.append(slotLine(page.cageKind));
+    lines.append(slotLine(page.cageSize));
     lines += memo;
     lines.append(QString());
     return lines;
@@ -271,12 +363,8 @@ safe_write::Result writePage(const QString& path, const PairPage& page)
 
 int slotTextLine(int tableRows, QChar level, int slot)
 {
-    // The two counts, the table, then the captions: all 25 at the current level; older levels hold
-    // slots 1 to 11 and the added slots up to 19 (level '1') or 20 (level '2').
-    int captions = kSlotCount;
-    if (level < u'3')
-        captions = 11 + (level == u'1' ? 7 : level == u'2' ? 8 : 0);
-    return 2 + tableRows + captions + slot - 1;
+    // The two counts, the table, then the captions.
+    return 2 + tableRows + captionLines(level) + slot - 1;
 }
 
 } // namespace pairing

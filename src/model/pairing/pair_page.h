@@ -13,6 +13,11 @@
 // (memo lines), the R rows in the comma line format, the 25 captions, the 25 texts, the two drop-down
 // boxes, the M memo lines and one empty line. Pages of the older levels '0' to '2' are read, never
 // written: a page is always written at the current level.
+//
+// Captions, slot texts and the drop-down texts are one line each. A line break in them (a slot filled
+// from a master cell typed on two lines) is written as "&" and read back as CR LF, as the master file
+// codes its cells: in memory a slot holds the cell as the master does, and a page that has no line break
+// keeps its bytes (an "&" the older program wrote reads as a line break and is written back as "&").
 namespace pairing {
 
 constexpr int kSlotCount = 25;
@@ -81,14 +86,41 @@ struct PageRead
     QStringList warnings;  // messages to show after reading (the era warning)
 };
 
+// A caption, slot text or drop-down text as its line of the page file, and back.
+QString slotLine(const QString& text);
+QString slotTextOfLine(const QString& line);
+// A master cell as a slot holds it: its line breaks as CR LF.
+QString slotText(const QString& cell);
+
+// The memo box's text as a page keeps it: its lines, no empty lines at the end, at most kMaxMemoLines
+// (no reader reads more). cut: lines with text were left out (the window says so).
+struct MemoText
+{
+    QStringList lines;
+    bool cut = false;
+};
+MemoText memoFromText(const QString& text);
+QString memoCutMessage();
+
 // The messages of the page files.
 QString pageReadFailedMessage();
 QString noPageNumberMessage();
 QString eraLetterWarning();
 
+// Whether the lines of a page file have the shape of a page at level: its counts, table, captions and
+// texts, then the memo lines its count gives (at least the ten a reader takes, at most all of them and
+// the empty last line). A page whose slot text was written on two lines has one line too many; a page
+// of an older level is shorter than a current one, and a current one longer than an older one.
+bool hasPageShape(const QStringList& lines, QChar level);
+
 // Reads the page at path into page (which starts empty). A missing file leaves the page empty (found
 // false, ok true). A damaged file gives the message; the page keeps what was read before the fault.
 PageRead readPage(const QString& path, PairPage& page, const PageReadOptions& options = {});
+// The same on the lines of a page file already read.
+PageRead readPageLines(const QStringList& lines, PairPage& page, const PageReadOptions& options = {});
+// A table row as read with a column change at column (> 0) for a table of columnCount columns: a
+// shorter row gets an empty cell there, a longer one loses that cell.
+void applyColumnChange(QStringList& cells, int column, int columnCount);
 
 // The lines of the page at the current level.
 QStringList pageLines(const PairPage& page);

@@ -206,7 +206,7 @@ void PairRegistration::fillSexSlots(const QHash<QString, int>& rows)
             continue;
         for (int k = 1; k < c.columns.size(); ++k)
             if (c.columns[k].caption.contains(title)) {
-                m_page.setText(slot, c.master.cell(row, k));
+                m_page.setText(slot, slotText(c.master.cell(row, k)));
                 break;
             }
     }

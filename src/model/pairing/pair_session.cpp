@@ -134,7 +134,7 @@ bool applyEditLinks(PairPage& page, const QStringList& links, const OpenClass& c
         }
         if (found < 0)
             continue;
-        const QString value = cls.master.cell(row, found);
+        const QString value = slotText(cls.master.cell(row, found));
         if (page.text(boxSlot) != value) {
             page.setText(boxSlot, value);
             changed = true;
@@ -1009,10 +1009,6 @@ Outcome PairSession::changeColumn(int column, bool insert)
             min = c.min;
         else if (const SettingsLoad l = loadMinCom(c.root.minCom(other), c.pet, c.sub, min); !l.error.isEmpty())
             return restore(l.error);
-        // Pages of an older level are brought up when their own window opens; rewriting them here would
-        // make that step misread them.
-        if (flagAt(min.minFlags, flag_pos::pairDataLevel) != u'3')
-            continue;
         PairIndex read;
         if (!current)
             if (const IndexLoad l = loadPairIndex(c.root.pairIndexColumns(other), c.root.pairIndex(other), read);
@@ -1036,23 +1032,11 @@ Outcome PairSession::changeColumn(int column, bool insert)
         return restore(error);
     pageModified = false;
 
-    // Every page takes the change.
-    for (const QString& path : paths) {
-        PairPage p;
-        PageReadOptions read;
-        read.columnCount = int(layout.columns.size());
-        read.columnChangeAt = column;
-        const PageRead got = readPage(path, p, read);
-        if (!got.found)
-            continue;
-        if (!got.ok) {
-            o.messages.append(got.error + kBreak + path);
-            continue;
-        }
-        setTitles(p, layout.columns);
-        if (const safe_write::Result w = writePage(path, p); !w)
-            o.messages.append(path + kBreak + w.error);
-    }
+    // Every page takes the change in its table, at whatever level it is (one of an older level is
+    // converted later with its cells in their columns).
+    for (const QString& path : paths)
+        if (const QString e = changePageColumn(path, column, resultTitles()); !e.isEmpty())
+            o.messages.append(e);
     loadPairIndex(c, m_index);
     append(o, readUnit(false));
     return o;

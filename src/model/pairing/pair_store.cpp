@@ -1,6 +1,7 @@
 #include "model/pairing/pair_store.h"
 
 #include "model/core/file_utils.h"
+#include "model/core/line_codec.h"
 #include "model/core/safe_write.h"
 #include "model/core/text_file.h"
 #include "model/master/class_tree.h"
@@ -132,6 +133,32 @@ QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, con
     return {};
 }
 
+QString changePageColumn(const QString& path, int column, const QStringList& titles)
+{
+    if (!file_utils::exists(path))
+        return {};
+    const text_file::ReadResult file = text_file::readLines(path);
+    bool counted = false;
+    const int rows = file.ok ? file.lines.value(0).trimmed().toInt(&counted) : 0;
+    if (!counted || rows < 0 || file.lines.size() < 2 + qsizetype(rows))
+        return pageReadFailedMessage() + u'\r' + path;
+    // The table's lines are the same at every level.
+    QStringList lines = file.lines;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells = line_codec::splitCells(lines[2 + r]);
+        applyColumnChange(cells, column, int(titles.size()));
+        if (r == 0) {
+            while (cells.size() < titles.size())
+                cells.append(QString());
+            for (qsizetype c = 0; c < titles.size(); ++c)
+                cells[c] = titles[c];
+        }
+        lines[2 + r] = line_codec::joinCells(cells);
+    }
+    const safe_write::Result w = text_file::writeLines(path, lines);
+    return w ? QString() : path + u'\r' + w.error;
+}
+
 namespace {
 
 // pColumList.ini read at its old level and written at the current one (with the level in subCom.ini).
@@ -167,10 +194,20 @@ bool rewritePages(const OpenClass& c, const PairIndex& index, QChar level, Conve
         if (progress)
             progress(pair_code::pageNumber(code));
         const QString path = pagePathOfCode(c, c.midClassCode(), code);
-        PairPage page;
-        const PageRead read = readPage(path, page, options);
-        if (!read.found)
+        if (!file_utils::exists(path))
             continue;
+        const text_file::ReadResult file = text_file::readLines(path);
+        if (!file.ok) {
+            out.messages.append(pageReadFailedMessage() + u'\r' + path);
+            ok = false;
+            continue;
+        }
+        // A conversion cut off by another page left this one converted already: read at the old level it
+        // would lose its captions, memo and drop-down texts. Pages are told by their shape.
+        if (level < u'3' && !hasPageShape(file.lines, level) && hasPageShape(file.lines, u'3'))
+            continue;
+        PairPage page;
+        const PageRead read = readPageLines(file.lines, page, options);
         if (!read.ok) {
             out.messages.append(read.error + u'\r' + path);
             ok = false;

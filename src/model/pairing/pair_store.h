@@ -51,6 +51,12 @@ struct PageSaveOptions
 // Returns the message to show, empty on success.
 QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, const PageSaveOptions& options);
 
+// A results-table column inserted or deleted at column for all pages, in the page file at path (of any
+// level): rows of another width than titles gives take the change, row 0 gets the titles, and every
+// other line stays as it is, so a page of an older level stays one until its class is converted. A
+// missing file is left alone. Returns the message to show, empty when done.
+QString changePageColumn(const QString& path, int column, const QStringList& titles);
+
 // --- older data ---
 
 struct Conversion

@@ -129,6 +129,13 @@ void TPairForm::buildPanel()
     EblMemo1->setObjectName(QStringLiteral("EblMemo1"));
     EblMemo1->installEventFilter(this); // Esc closes as in the other boxes
     connect(EblMemo1, &QPlainTextEdit::textChanged, this, &TPairForm::markModified);
+    // Lines past the memo's limit are not saved: said once each time the memo grows past it.
+    connect(EblMemo1, &QPlainTextEdit::textChanged, this, [this, over = false]() mutable {
+        const bool cut = pairing::memoFromText(EblMemo1->toPlainText()).cut;
+        if (cut && !over && !m_showing)
+            warn(pairing::memoCutMessage());
+        over = cut;
+    });
     Image1 = new QLabel(m_panel);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image2 = new QLabel(m_panel);
@@ -448,10 +455,7 @@ void TPairForm::takeInput()
             p.setText(s, eblEdit[size_t(s - 1)]->text());
     p.cageKind = EblComboBox1->currentText();
     p.cageSize = EblComboBox2->currentText();
-    QStringList memo = EblMemo1->toPlainText().split(u'\n');
-    while (!memo.isEmpty() && memo.last().isEmpty())
-        memo.removeLast();
-    p.memo = memo.mid(0, pairing::kMaxMemoLines);
+    p.memo = pairing::memoFromText(EblMemo1->toPlainText()).lines;
     p.results = m_results.allRows();
 }
 

@@ -1,6 +1,7 @@
-#include "model/master/codes.h"
-#include "model/pairing/pair_index_lookup.h"
 #include "model/grid/cell_table.h"
+#include "model/master/codes.h"
+#include "model/pairing/pair_index.h"
+#include "model/pairing/pair_index_lookup.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -107,6 +108,8 @@ private slots:
             << QStringList{u"BB1-x"_s, u"BB1-2"_s} << QStringLiteral("1") << QString();
         QTest::newRow("code without dash counts as 0")
             << QStringList{u"BB12"_s, u"BB1-2"_s, u"BB1-3"_s} << QStringLiteral("1") << QString();
+        QTest::newRow("simulation copies take no serial")
+            << QStringList{u"BB1-1"_s, u"BB1-2"_s, u"BB1-1PX"_s, u"BB1-2PX"_s} << QStringLiteral("3") << QString();
         QTest::newRow("last dash decides") << QStringList{u"B-B1-1"_s, u"BB1-2"_s} << QStringLiteral("3") << QString();
 
         // Enough numbers for the larger gaps of the sort.
@@ -555,6 +558,7 @@ private slots:
                                    "1,2024.01.01,一番,BBP1-4,,メモ,,\r\n"
                                    "2,2024.01.01,二番,BBP1-6,,,\r\n"))
             << QStringList{u"BBP1-4"_s};
+        // Without its pair-code column the index cannot be read: no code is taken for registered.
         QTest::newRow("column list without pair codes")
             << sjis(QStringLiteral("Ver279\r\n46\r\nwnum\r\n No\r\n160\r\nwhin\r\nペア名称\r\n"))
             << sjis(QStringLiteral("No,ペア名称,\r\n1,BBP1-1,\r\n")) << QStringList{};
@@ -572,7 +576,8 @@ private slots:
         if (!index.isEmpty())
             QVERIFY(writeBytes(small + QStringLiteral("/Pair.idx"), index));
         const pair_index::PairCodes r = pair_index::readPairCodes(small);
-        QCOMPARE(r.error, QString());
+        const bool readable = columnList.isEmpty() || columnList.contains("wcod");
+        QCOMPARE(r.error, readable ? QString() : pairing::indexColumnsReadFailedMessage(small + u"/xColumList.ini"_s));
         QStringList got = r.codes.values();
         got.sort();
         QCOMPARE(got, codes);

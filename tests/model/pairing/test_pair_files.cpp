@@ -53,7 +53,7 @@ QStringList currentPage()
                       QString(),
                       QString(),
                       QString(),
-                      QStringLiteral("棚2"),
+                      QStringLiteral("棚2&上段"),
                       QString(),
                       QStringLiteral("青")};
     for (int s = 14; s <= 25; ++s)
@@ -106,8 +106,91 @@ private slots:
         QCOMPARE(page.pairCode(), QStringLiteral("BAP1-3"));
         QCOMPARE(page.slotValue(SlotCageKind), QStringLiteral("籠"));
         QCOMPARE(page.memo, QStringList({QStringLiteral("よく鳴く"), QStringLiteral("二羽とも元気")}));
+        // "&" in a slot line is a line break, as in the master file.
+        QCOMPARE(page.text(SlotFree), QStringLiteral("棚2\r\n上段"));
         QVERIFY(writePage(path, page));
         QCOMPARE(readBytes(path), bytes);
+    }
+
+    // A line break in a slot text, a caption or a drop-down text keeps the page's lines in place: it is
+    // written as "&" and read back as CR LF.
+    void slotLineBreaks_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("readBack");
+        const QString crlf = QStringLiteral("一行目\r\n二行目");
+        QTest::newRow("slot text") << QStringLiteral("text") << crlf << crlf;
+        QTest::newRow("slot text, lone LF") << QStringLiteral("text") << QStringLiteral("一行目\n二行目") << crlf;
+        QTest::newRow("last slot") << QStringLiteral("text25") << crlf << crlf;
+        QTest::newRow("caption") << QStringLiteral("caption") << crlf << crlf;
+        QTest::newRow("cage kind") << QStringLiteral("cage") << crlf << crlf;
+    }
+    void slotLineBreaks()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        QFETCH(QString, readBack);
+        const QString path = m_dir.filePath(QStringLiteral("BAP1-3.Txt"));
+        QVERIFY(writeBytes(path, fileOf(currentPage())));
+        PairPage page;
+        QVERIFY(readPage(path, page).ok);
+        if (where == u"text"_s)
+            page.setText(13, text);
+        else if (where == u"text25"_s)
+            page.setText(25, text);
+        else if (where == u"caption"_s)
+            page.captions[12] = text;
+        else
+            page.cageKind = text;
+        QCOMPARE(pageLines(page).size(), currentPage().size());
+        QVERIFY(writePage(path, page));
+        PairPage again;
+        QVERIFY(readPage(path, again).ok);
+        QCOMPARE(where == u"caption"_s ? again.caption(13)
+                 : where == u"cage"_s  ? again.cageKind
+                                       : again.text(where == u"text"_s ? 13 : 25),
+                 readBack);
+        QCOMPARE(again.cageSize, QStringLiteral("中"));
+        QCOMPARE(again.memo, page.memo);
+        QCOMPARE(again.text(SlotFormed), QStringLiteral("2024.04.01"));
+    }
+
+    // The memo box keeps as many lines as a page file gives back; more are cut, and the window says so.
+    void memoFromTheBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("cut");
+        QString eleven;
+        for (int i = 1; i <= 11; ++i)
+            eleven += QStringLiteral("行%1\n").arg(i);
+        QTest::newRow("ten lines") << eleven.section(u'\n', 0, 9) << 10 << false;
+        QTest::newRow("eleven lines") << eleven << 10 << true;
+        QTest::newRow("empty lines after ten") << eleven.section(u'\n', 0, 9) + QStringLiteral("\n\n\n") << 10 << false;
+        QTest::newRow("CR LF") << QStringLiteral("一\r\n二\r\n") << 2 << false;
+        QTest::newRow("empty") << QString() << 0 << false;
+    }
+    void memoFromTheBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(bool, cut);
+        const MemoText memo = memoFromText(text);
+        QCOMPARE(memo.lines.size(), lines);
+        QCOMPARE(memo.cut, cut);
+        for (const QString& l : memo.lines)
+            QVERIFY(!l.contains(u'\r') && !l.contains(u'\n'));
+        QCOMPARE(memoCutMessage(), QStringLiteral("メモは10行までです。11行目から後は保存されません。"));
+
+        // What is kept comes back whole from the file.
+        const QString path = m_dir.filePath(QStringLiteral("memo.Txt"));
+        PairPage page;
+        page.memo = memo.lines;
+        QVERIFY(writePage(path, page));
+        PairPage again;
+        QVERIFY(readPage(path, again).ok);
+        QCOMPARE(again.memo, memo.lines);
     }
 
     // The memo: at most ten lines whatever the count says; an empty memo is written as 0 and one
@@ -365,6 +448,42 @@ private slots:
         QCOMPARE(load.error,
                  QStringLiteral("ペアリング記録の「") + indexPath +
                      QStringLiteral(".d」読込に失敗しました。\r今すぐ「ファイル．．．システム復元」を行って下さい。"));
+    }
+
+    // An index definition without its pair-code column names no page: it cannot be read, and neither
+    // the index nor its columns are written over. One cut off after that column is read as it is.
+    void indexColumnsNeedThePairCode_data()
+    {
+        QTest::addColumn<int>("columns"); // of the six default ones, from the first
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("cut off before wcod") << 2 << false;
+        QTest::newRow("no column") << 0 << false;
+        QTest::newRow("cut off after wcod") << 3 << true;
+        QTest::newRow("all six") << 6 << true;
+    }
+    void indexColumnsNeedThePairCode()
+    {
+        QFETCH(int, columns);
+        QFETCH(bool, readable);
+        const QString columnsPath = m_dir.filePath(QStringLiteral("xColumList.ini"));
+        const QString indexPath = m_dir.filePath(QStringLiteral("Pair.idx"));
+        QVERIFY(writeBytes(columnsPath, fileOf(indexColumnLines(defaultIndexColumns().mid(0, columns)))));
+        const QByteArray index = fileOf({QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
+                                         QStringLiteral("1,桜,BAP1-1,,,,"), QStringLiteral("2,,,,,,")});
+        QVERIFY(writeBytes(indexPath, index));
+        PairIndex idx;
+        const IndexLoad load = loadPairIndex(columnsPath, indexPath, idx);
+        if (readable) {
+            QCOMPARE(load.error, QString());
+            QCOMPARE(idx.pairCode(1), QStringLiteral("BAP1-1"));
+            return;
+        }
+        const QString expected = indexColumnsReadFailedMessage(columnsPath);
+        QCOMPARE(load.error, expected);
+        QCOMPARE(idx.readError, expected);
+        QCOMPARE(readIndexColumns(columnsPath).error, expected);
+        QCOMPARE(savePairIndex(indexPath, idx), expected);
+        QCOMPARE(readBytes(indexPath), index);
     }
 
     void makeNewCode_data()

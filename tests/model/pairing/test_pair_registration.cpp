@@ -273,6 +273,27 @@ private slots:
             QCOMPARE(r.c.master.cell(row, r.pos().wmco()), u"BAP1-3"_s);
     }
 
+    // A sex slot filled from a master cell on two lines stays one slot of the page file.
+    void sexSlotOnTwoLines()
+    {
+        Root r;
+        r.pages({1});
+        r.individual(u"BA1-1"_s, u"オス"_s);
+        r.individual(u"BA1-2"_s, u"メス"_s);
+        r.c.master.setCell(1, r.pos().wwe1(), u"15\r\n換羽中"_s);
+        PairRegistration f = r.form();
+        r.chooseBoth(f);
+        const NewPair made = f.create(kToday);
+        QVERIFY(made.created);
+        PairPage page;
+        QVERIFY(readPage(pageFilePath(r.c, made.pageNumber), page).ok);
+        QCOMPARE(page.captions, r.pageCaptions());
+        QCOMPARE(page.text(13), u"15\r\n換羽中"_s);
+        QCOMPARE(page.text(14), u"13"_s);
+        QCOMPARE(page.text(15), QString());
+        QCOMPARE(page.memo, QStringList());
+    }
+
     // A simulated pairing pairs "PX" copies added to the master (saved), numbered by the simulations of
     // the index; the originals cannot be chosen again.
     void simulationPage()

@@ -1,5 +1,6 @@
 #include "finch_class.h"
 #include "model/core/safe_write.h"
+#include "model/core/text_file.h"
 #include "model/master/open_class.h"
 #include "model/pairing/index_editing.h"
 #include "model/pairing/pair_code.h"
@@ -139,12 +140,26 @@ private slots:
         QCOMPARE(s.page.results.value(1).value(0), u"1"_s); // the one empty brood row is numbered
         QCOMPARE(s.editLinks, (QStringList{u"eblEdit4&pLabel3&eblEdit3"_s, u"eblEdit6&pLabel5&eblEdit5"_s}));
         QVERIFY(QFileInfo::exists(r.small(u"pEditList.ini"_s)));
+        // The captions are those of a bird class, never the names of the controls.
+        QCOMPARE(s.page.captions.mid(0, 12),
+                 (QStringList{u"ペア名称"_s, u"ペアコード"_s, u"オス品種"_s, u"オスコード"_s, u"メス品種"_s,
+                              u"メスコード"_s, u"ペア結成日"_s, u"ペア解散日"_s, u"ケージ種類"_s, u"ケージサイズ"_s,
+                              u"自由使用"_s, u"メモ"_s}));
+        QCOMPARE(s.page.caption(13), u"pLabel13"_s);
         // Without a pair code nothing can be saved.
         QCOMPARE(s.save(false).messages, QStringList{u"ファイル番号が確保されておりません。保存を中止します。"_s});
-        // Typing into that page does not hold the window open: closing says so and lets it close, writing
-        // nothing.
+        // Typed into, the page says how to keep what was typed: a new pair takes it, without a save first.
         s.page.setText(SlotMemo, u"メモ"_s);
         s.pageModified = true;
+        QVERIFY(s.typedIntoBlankPage());
+        QCOMPARE(s.save(false).messages,
+                 (QStringList{u"ファイル番号が確保されておりません。保存を中止します。"_s,
+                              u"「ペアの新規登録」を行うと、入力内容は新しいペアのページになります。"_s}));
+        const Outcome before = s.beforeNewPair();
+        QVERIFY(before.ok());
+        QCOMPARE(before.messages, QStringList());
+        QVERIFY(s.typedIntoBlankPage());
+        // It does not hold the window open either: closing says so and lets it close, writing nothing.
         const Outcome closing = s.closeSave();
         QVERIFY(closing.ok());
         QCOMPARE(closing.messages, QStringList{u"ファイル番号が確保されておりません。保存を中止します。"_s});
@@ -604,7 +619,6 @@ private slots:
             p.setText(SlotPairCode, code);
             QVERIFY(writePage(r.c.root.pageFile(n, code), p));
         }
-        const QByteArray oldBefore = readBytes(r.c.root.pageFile(old, u"BAP3-1"_s));
 
         PairSession s(r.c, r.index);
         QVERIFY(s.open().ok());
@@ -625,7 +639,11 @@ private slots:
         PairPage moved;
         QVERIFY(readPage(r.c.root.pageFile(other, u"BAP2-1"_s), moved).ok);
         QCOMPARE(moved.results[1].mid(2, 3), (QStringList{u"5"_s, QString(), u"2024.06.01"_s}));
-        QCOMPARE(readBytes(r.c.root.pageFile(old, u"BAP3-1"_s)), oldBefore);
+        // The class at an older level takes the change too (its page here already has the current shape).
+        PairPage oldPage;
+        QVERIFY(readPage(r.c.root.pageFile(old, u"BAP3-1"_s), oldPage).ok);
+        QCOMPARE(oldPage.results[0].value(3), u"項目0"_s);
+        QCOMPARE(oldPage.results[1].mid(2, 3), (QStringList{u"5"_s, QString(), u"2024.06.01"_s}));
 
         // And out again; the fixed kinds and the row-number column stay.
         const Ask ask = s.askDeleteColumn(3, true);
@@ -640,6 +658,66 @@ private slots:
         QCOMPARE(s.askInsertColumn().refusal, u"これ以上挿入できません。"_s);
         QVERIFY(!s.insertColumn(1).ok());
         QCOMPARE(s.layout.columns.size(), kMaxResultColumns);
+    }
+
+    // A small class whose pages are still at an older level takes a column change in their tables, at
+    // their level: its own conversion later finds every cell under its column.
+    void columnChangeReachesOlderClasses()
+    {
+        Root r;
+        writeBytes(r.c.classIndexPath(), sjis(u"No,名称,コード,,,fNo,\r\n1,十姉妹,BA1,,,1,\r\n2,文鳥,BA3,,,3,\r\n"_s));
+        r.pages({{1}});
+        OpenClass old(r.c.root);
+        openFinchClass(old, r.c.root.path());
+        old.sub.smallClassName = u"文鳥"_s;
+        old.masterFnum = u"3"_s;
+        setFlag(old.min.minFlags, flag_pos::pairDataLevel, u'2');
+        writeBytes(old.root.minCom(old.names()), {});
+        ::writeMinCom(old.root.path(), old.pet, old.sub, old.min);
+        writeBytes(pairIndexPath(old),
+                   sjis(u"No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,\r\n1,文,BAP3-1,,,,\r\n2,,,,,,\r\n"_s));
+        // A level '2' page: the table as at every level, then 19 captions, 19 texts and the memo.
+        QStringList titles;
+        for (const ResultColumn& col : defaultResultColumns(6, false))
+            titles.append(col.title);
+        QStringList brood{u"1"_s, u"2024.05.01"_s, u"5"_s, u"2024.05.20"_s, u"4"_s};
+        while (brood.size() < titles.size())
+            brood.append(QString());
+        QStringList lines{u"2"_s, u"1"_s, titles.join(u',') + u',', brood.join(u',') + u','};
+        for (int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20})
+            lines.append(u"Label%1"_s.arg(slot));
+        lines << u"文"_s << u"BAP3-1"_s;
+        for (int i = 0; i < 17; ++i)
+            lines.append(QString());
+        lines << u"文鳥のメモ"_s << QString();
+        const QString oldPath = pageFilePath(old, 1);
+        writeBytes(oldPath, sjis(lines.join(u"\r\n"_s) + u"\r\n"_s));
+
+        PairSession s(r.c, r.index);
+        QVERIFY(s.open().ok());
+        QVERIFY(s.insertColumn(2).ok());
+        // Still a page of its level: only the table changed.
+        const QStringList after = text_file::splitLines(readBytes(oldPath));
+        QCOMPARE(after.size(), lines.size());
+        QCOMPARE(after.mid(4), lines.mid(4));
+        brood.insert(2, QString());
+        for (QChar level : {u'2', u'3'}) {
+            if (level == u'3') {
+                old.sub = r.c.sub; // the mid class's settings, as the change left them
+                old.sub.smallClassName = u"文鳥"_s;
+                PairIndex oldIndex;
+                QVERIFY(loadPairIndex(old, oldIndex).error.isEmpty());
+                QVERIFY(!convertOldData(old, oldIndex, r.dir.filePath(u"backup"_s)).failed);
+            }
+            PageReadOptions options;
+            options.level = level;
+            PairPage p;
+            QVERIFY(readPage(oldPath, p, options).ok);
+            QCOMPARE(p.results[0].value(2), u"項目0"_s);
+            QCOMPARE(p.results[1], brood);
+            QCOMPARE(p.text(SlotPairName), u"文"_s);
+            QCOMPARE(p.memo, QStringList{u"文鳥のメモ"_s});
+        }
     }
 
     // Pages of an older level are rewritten at the current level when the window is first shown; the
@@ -733,6 +811,36 @@ private slots:
         const Outcome again = s.activate();
         QVERIFY(!again.closeWindow);
         QCOMPARE(again.messages, QStringList());
+    }
+
+    // A slot linked to a master cell on two lines (a remark typed on two lines) keeps the cell whole
+    // through the page file; every later line of the page stays in its place.
+    void linkedSlotOnTwoLines()
+    {
+        Root r;
+        const QString remark = u"よく鳴く\r\n足環なし"_s;
+        r.c.master.setCell(r.individual(u"BA1-17"_s), r.pos().wbik(), remark);
+        r.pages({{1, u"BA1-17"_s}});
+        PairPage page;
+        QVERIFY(readPage(pageFilePath(r.c, 1), page).ok);
+        page.captions[12] = u"オス備考"_s;
+        page.cageKind = u"籠"_s;
+        page.memo = {u"メモ"_s};
+        const QStringList links{u"eblEdit4&pLabel13&eblEdit13"_s};
+        QVERIFY(applyEditLinks(page, links, r.c));
+        QCOMPARE(page.text(13), remark);
+        QVERIFY(writePage(pageFilePath(r.c, 1), page));
+
+        PairPage again;
+        QVERIFY(readPage(pageFilePath(r.c, 1), again).ok);
+        QCOMPARE(again.texts, page.texts);
+        QCOMPARE(again.cageKind, u"籠"_s);
+        QCOMPARE(again.memo, page.memo);
+        // Read back, the slot already holds the cell: nothing to change.
+        QVERIFY(!applyEditLinks(again, links, r.c));
+        // A cell whose line break is a lone LF (as an editor gives it) is the same text.
+        r.c.master.setCell(1, r.pos().wbik(), u"よく鳴く\n足環なし"_s);
+        QVERIFY(!applyEditLinks(again, links, r.c));
     }
 
     void resetTable()

@@ -223,6 +223,61 @@ private slots:
         QCOMPARE(readBytes(r.small(u"BAP1-1.Txt"_s)), fileOf({u"x"_s}));
     }
 
+    // A conversion cut off by a page it cannot read runs again at the next opening: the pages it already
+    // converted are told by their shape and left as they are, never read at the old level again.
+    void convertOldDataTwice_data()
+    {
+        QTest::addColumn<QChar>("level");
+        QTest::newRow("level 1") << QChar(u'1');
+        QTest::newRow("level 2") << QChar(u'2');
+    }
+    void convertOldDataTwice()
+    {
+        QFETCH(QChar, level);
+        Root r;
+        setFlag(r.c.min.minFlags, flag_pos::pairDataLevel, level);
+        r.writeMinCom();
+        r.writeIndex({u"BAP1-1"_s, u"BAP1-2"_s, u"BAP1-3"_s});
+        auto oldPage = [level](const QString& code, const QString& name) {
+            QStringList lines = levelOnePage(code, name);
+            if (level == u'2') { // one added slot more: its caption and its text
+                lines.insert(4 + 18, u"Label20"_s);
+                lines.insert(4 + 19 + 18, u"二十"_s);
+            }
+            return fileOf(lines);
+        };
+        writeBytes(r.small(u"BAP1-1.Txt"_s), oldPage(u"BAP1-1"_s, u"桜"_s));
+        writeBytes(r.small(u"BAP1-2.Txt"_s), fileOf({u"x"_s}));
+        writeBytes(r.small(u"BAP1-3.Txt"_s), oldPage(u"BAP1-3"_s, u"梅"_s));
+        PairIndex index;
+        QVERIFY(loadPairIndex(r.c, index).error.isEmpty());
+        QVERIFY(pairing::convertOldData(r.c, index, r.backup()).failed);
+        QCOMPARE(flagAt(r.savedMin().minFlags, flag_pos::pairDataLevel), level);
+        const QByteArray converted = readBytes(r.small(u"BAP1-1.Txt"_s));
+
+        // The next opening, the page still damaged: the converted pages stay as they are.
+        QVERIFY(pairing::convertOldData(r.c, index, r.backup()).failed);
+        QCOMPARE(readBytes(r.small(u"BAP1-1.Txt"_s)), converted);
+
+        // Repaired: the conversion ends, and every page holds what its old file held.
+        writeBytes(r.small(u"BAP1-2.Txt"_s), oldPage(u"BAP1-2"_s, u"菊"_s));
+        const Conversion done = pairing::convertOldData(r.c, index, r.backup());
+        QVERIFY(!done.failed);
+        QCOMPARE(flagAt(r.savedMin().minFlags, flag_pos::pairDataLevel), u'3');
+        QCOMPARE(readBytes(r.small(u"BAP1-1.Txt"_s)), converted);
+        for (const auto& [n, name] : {std::pair{1, u"桜"_s}, std::pair{2, u"菊"_s}, std::pair{3, u"梅"_s}}) {
+            PairPage page;
+            QVERIFY(readPage(pageFilePath(r.c, n), page).ok);
+            QCOMPARE(page.text(SlotPairName), name);
+            QCOMPARE(page.caption(SlotMemo), u"メモ"_s);
+            QCOMPARE(page.caption(13), u"pLabel13"_s);
+            QCOMPARE(page.cageKind, u"籠"_s);
+            QCOMPARE(page.text(SlotFree), u"自由"_s);
+            QCOMPARE(page.text(20), level == u'2' ? u"二十"_s : QString());
+            QCOMPARE(page.memo, QStringList{u"メモ"_s});
+        }
+    }
+
     void shortCodes()
     {
         Root r;
