@@ -94,6 +94,16 @@ class TestCli : public QObject
             writeColumnFile(finchDir() + QStringLiteral("/十姉妹/columList.ini"), columns, kRunningVersion).isEmpty());
     }
 
+    // A page with one brood, its rows as wide as the default results table of a bird class.
+    static pairing::PairPage brooded()
+    {
+        pairing::PairPage page;
+        page.results = {QStringList(11, QStringLiteral("題")), QStringList(11)};
+        page.results[1][0] = QStringLiteral("1");
+        page.results[1][1] = QStringLiteral("2024.04.01");
+        return page;
+    }
+
 private slots:
     void init()
     {
@@ -353,6 +363,32 @@ private slots:
             << QStringLiteral("十姉妹/BBP1-2.Txt") << QByteArray("-")
             << QStringLiteral("%1/十姉妹/Pair.idx:3: ペアコード BBP1-2 のページファイル（BBP1-2.Txt）が有りません。\n")
             << 7;
+        // A slot text on two lines moved every later slot, the drop-down boxes and the memo down a line.
+        QStringList twoLines = pairing::pageLines(brooded());
+        twoLines.insert(2 + 2 + 25 + 12, QStringLiteral("二行目"));
+        QTest::newRow("slot text on two lines")
+            << QStringLiteral("十姉妹/BBP1-2.Txt")
+            << sjis(twoLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+            << QStringLiteral("%1/十姉妹/BBP1-2.Txt: ページの行数（58行）がページの形（57行）に合いません。"
+                              "枠の文字が2行に分かれ、後の枠、リストとメモの値がずれています。\n")
+            << 8;
+        pairing::PairPage wide = brooded();
+        wide.results[1].append(QStringLiteral("2024.06.01"));
+        QTest::newRow("brood row of another width")
+            << QStringLiteral("十姉妹/BBP1-2.Txt")
+            << sjis(pairing::pageLines(wide).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+            << QStringLiteral("%1/十姉妹/BBP1-2.Txt:4: "
+                              "セルが12個有ります（繁殖成績表の列は11個）。セルが別の列の下に読まれます。\n")
+            << 8;
+        // BB1-3 is a young of BBP1-1 whose sibling code names a brood the page does not have.
+        const QByteArray finch =
+            test_support::readBytes(test_support::fixturePath(QStringLiteral("root_finch/鳥類/フィンチ/十姉妹.csv")));
+        QTest::newRow("young of no brood")
+            << QStringLiteral("十姉妹.csv")
+            << QByteArray(finch).replace(
+                   sjis(QStringLiteral("3,十姉妹,BB1-3,メス,自家生,2024.05.01,,,,,,,,,,,,")),
+                   sjis(QStringLiteral("3,十姉妹,BB1-3,メス,自家生,2024.05.01,,,,,,,,,,BBP1-1,2R-1,")))
+            << QStringLiteral("%1/十姉妹.csv:4: 兄弟コード「2R-1」の行は BBP1-1 の繁殖成績表に有りません。\n") << 8;
         QTest::newRow("pColumList.ini")
             << QStringLiteral("pColumList.ini") << QByteArray("279\r\nx\r\n")
             << QStringLiteral("%1/pColumList.ini: カラムデータ読込に失敗しました。画面の配置を初期値に戻します。\n")
@@ -375,7 +411,8 @@ private slots:
                    {QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
                     QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,二番,BBP1-2,,,,"),
                     QStringLiteral("3,,,,,,")});
-        pairing::PairPage page;
+        // BB1-1 of the master is the young of brood 1 of BBP1-1.
+        const pairing::PairPage page = brooded();
         QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-1.Txt"), page));
         QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-2.Txt"), page));
         Run r = run({QStringLiteral("verify")});
@@ -392,6 +429,56 @@ private slots:
         QCOMPARE(r.out, expected.arg(finchDir()) +
                             QStringLiteral("%1個のファイルを検査しました。破損したファイル: 1個\n").arg(checked));
         QCOMPARE(r.status, 1);
+    }
+
+    // An index definition without its pair-code column cannot be read: pages refuses it, and verify names
+    // it rather than calling every page an orphan.
+    void indexDefinitionWithoutPairCodes()
+    {
+        const QString small = finchDir() + QStringLiteral("/十姉妹");
+        writeLines(small + QStringLiteral("/Pair.idx"),
+                   {QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
+                    QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,,,,,,")});
+        QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-1.Txt"), brooded()));
+        writeLines(small + QStringLiteral("/xColumList.ini"),
+                   {QStringLiteral("Ver279"), QStringLiteral("46"), QStringLiteral("wnum"), QStringLiteral(" No"),
+                    QStringLiteral("160"), QStringLiteral("whin"), QStringLiteral("   ペア名称")});
+        const Run pages = run({QStringLiteral("pages"), QStringLiteral("鳥類/フィンチ/十姉妹")});
+        QCOMPARE(pages.status, 1);
+        QCOMPARE(pages.out, QString());
+        QCOMPARE(pages.err, QStringLiteral("カラムデータの「") + small +
+                                QStringLiteral("/xColumList.ini」読込に失敗しました。\n"
+                                               "今すぐ「ファイル．．．システム復元」を行って下さい。\n"));
+        const Run r = run({QStringLiteral("verify")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.startsWith(small + QStringLiteral("/xColumList.ini: ペアコードの列（wcod）が有りません。")),
+                 qPrintable(r.out));
+        QVERIFY2(!r.out.contains(QStringLiteral("所属無しファイル")), qPrintable(r.out));
+    }
+
+    // Pages already converted while their small class is still at an older level (a conversion that was
+    // cut off): the lineage walks read them at the wrong lines until the conversion ends.
+    void convertedPageOfAnOlderLevel()
+    {
+        const QString small = finchDir() + QStringLiteral("/十姉妹");
+        writeLines(small + QStringLiteral("/Pair.idx"),
+                   {QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
+                    QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,,,,,,")});
+        QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-1.Txt"), brooded()));
+        PetComSettings pet;
+        QVERIFY(loadPetCom(inRoot(QStringLiteral("PetCom.ini")), pet).error.isEmpty());
+        SubComSettings sub;
+        QVERIFY(readSubCom(root(), pet, sub).isEmpty());
+        MinComSettings min;
+        setFlag(min.minFlags, flag_pos::pairDataLevel, u'2');
+        QVERIFY(writeBytes(small + QStringLiteral("/minCom.ini"), {}));
+        QVERIFY(writeMinCom(root(), pet, sub, min).isEmpty());
+        const Run r = run({QStringLiteral("verify")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(
+            r.out.startsWith(small + QStringLiteral("/BBP1-1.Txt: 変換済みのページですが、小分類のデータレベルは2の"
+                                                    "ままです。ペアリング記録を開くと変換が終わります。\n")),
+            qPrintable(r.out));
     }
 
     // The damage a crash or a disk fault leaves: each file is named with what is wrong, and only it.

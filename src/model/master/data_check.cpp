@@ -1,20 +1,21 @@
 #include "model/master/data_check.h"
 #include "model/core/data_root.h"
 
-#include "model/master/class_tree.h"
 #include "model/core/cp932_codec.h"
 #include "model/core/dates.h"
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
+#include "model/core/text_file.h"
+#include "model/grid/cell_table.h"
+#include "model/master/class_tree.h"
 #include "model/master/master_file.h"
+#include "model/pairing/offspring.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_columns.h"
 #include "model/pairing/pair_index.h"
 #include "model/pairing/pair_index_lookup.h"
 #include "model/pairing/pair_links.h"
 #include "model/pairing/pair_page.h"
-#include "model/core/text_file.h"
-#include "model/grid/cell_table.h"
 
 #include <QDate>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -378,16 +380,18 @@ void checkMaster(const QString& path, int columnCount, QList<Finding>& out)
 }
 
 void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, int dateMode, int eraBaseYear,
-                 QList<Finding>& out)
+                 QList<Finding>& out, CellTable* loaded)
 {
     const qsizetype reported = out.size();
     const std::optional<QStringList> lines = readText(path, out);
     if (!lines || !columns)
         return;
     // Read as the program reads it: what it refuses, the program refuses to open (and never saves over).
-    CellTable table;
+    CellTable own;
+    CellTable& table = loaded ? *loaded : own;
     const MasterLoad load = loadMaster(path, *columns, dateMode, table);
     if (!load.error.isEmpty()) {
+        table.setRowCount(0);
         // NUL bytes are already reported above, line by line.
         const bool nulReported = out.size() > reported && lines->join(QString()).contains(QChar(0));
         if (!nulReported)
@@ -474,12 +478,14 @@ void checkPairIndex(const QString& smallClassDir, QList<Finding>& out)
     }
 }
 
-void checkPairColumnFile(const QString& path, const SubComSettings& sub, QList<Finding>& out)
+void checkPairColumnFile(const QString& path, const SubComSettings& sub, QList<Finding>& out, int* resultColumns)
 {
     pairing::PairColumnFile file;
     const pairing::PairColumnRead read = pairing::readPairColumnFile(path, pairing::pairColumnFormat(sub), file);
     if (!read.error.isEmpty())
         out.append({path, 0, read.error});
+    if (resultColumns)
+        *resultColumns = read.error.isEmpty() ? int(file.columns.size()) : -1;
     readText(path, out, read.error.isEmpty());
 }
 
@@ -494,7 +500,75 @@ void checkEditLinks(const QString& path, QList<Finding>& out)
                         QStringLiteral("リンクは「コードの入力ボックス&項目名&入力ボックス」の形ではありません。")});
 }
 
-int checkPages(const QString& smallClassDir, QChar pageLevel, QList<Finding>& out)
+QHash<QString, QList<std::pair<int, QString>>> youngByPairCode(const CellTable& master,
+                                                               const ColumnPositions& positions)
+{
+    QHash<QString, QList<std::pair<int, QString>>> young;
+    const int parents = positions.wpco();
+    const int sibling = positions.wfco();
+    if (parents < 1 || sibling < 1)
+        return young;
+    for (int r = 1; r < master.rows(); ++r) {
+        const QString code = master.cell(r, parents);
+        const QString brood = master.cell(r, sibling);
+        if (!code.isEmpty() && !brood.isEmpty())
+            young[code.toCaseFolded()].append({r, brood});
+    }
+    return young;
+}
+
+namespace {
+
+// A row of the results table that holds something after its number.
+bool isBrood(const pairing::PairPage& page, int row)
+{
+    if (row < 1 || row >= page.results.size())
+        return false;
+    const QStringList& cells = page.results[row];
+    return std::any_of(cells.cbegin() + qMin(qsizetype(1), cells.size()), cells.cend(),
+                       [](const QString& c) { return !c.isEmpty(); });
+}
+
+// What the lines of a page that the reader took say beyond it: the shape of its level, the width of its
+// brood rows, the broods its young name.
+void checkPageLines(const QString& path, const QString& pairCode, const QStringList& lines,
+                    const pairing::PairPage& page, QChar level, const PageContext& context, QList<Finding>& out)
+{
+    if (level >= u'3' && !pairing::hasPageShape(lines, u'3')) {
+        const int rows = lines.value(0).trimmed().toInt();
+        const int memo = lines.value(1).trimmed().toInt();
+        const qsizetype expected = 2 + qsizetype(rows) + 2 * pairing::kSlotCount + 2 + memo + 1;
+        out.append(
+            {path, 0,
+             QStringLiteral("ページの行数（%1行）がページの形（%2行）に合いません。").arg(lines.size()).arg(expected) +
+                 (lines.size() > expected
+                      ? QStringLiteral("枠の文字が2行に分かれ、後の枠、リストとメモの値がずれています。")
+                      : QStringLiteral("行が欠けています。"))});
+    } else if (level < u'3' && !pairing::hasPageShape(lines, level) && pairing::hasPageShape(lines, u'3')) {
+        out.append({path, 0,
+                    QStringLiteral("変換済みのページですが、小分類のデータレベルは%1のままです。"
+                                   "ペアリング記録を開くと変換が終わります。")
+                        .arg(level)});
+    }
+    if (context.resultColumns > 0)
+        for (qsizetype r = 0; r < page.results.size(); ++r)
+            if (page.results[r].size() != context.resultColumns)
+                out.append({path, int(r + 3),
+                            QStringLiteral("セルが%1個有ります（繁殖成績表の列は%2個）。セルが別の列の下に読まれます。")
+                                .arg(page.results[r].size())
+                                .arg(context.resultColumns)});
+    const auto young = context.young.constFind(pairCode.toCaseFolded());
+    if (young == context.young.cend())
+        return;
+    for (const auto& [row, sibling] : *young)
+        if (!isBrood(page, offspring::siblingRow(sibling)))
+            out.append({context.masterPath, row + 1,
+                        QStringLiteral("兄弟コード「%1」の行は %2 の繁殖成績表に有りません。").arg(sibling, pairCode)});
+}
+
+} // namespace
+
+int checkPages(const QString& smallClassDir, QChar pageLevel, QList<Finding>& out, const PageContext& context)
 {
     // Page files by their name, letter case ignored as on Windows.
     QHash<QString, QString> pages;
@@ -528,12 +602,19 @@ int checkPages(const QString& smallClassDir, QChar pageLevel, QList<Finding>& ou
     for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
         const QString path = DataRoot::join(smallClassDir, it.value());
         ++read;
+        // Read once: the program's reader on the lines, then what the lines say beyond it.
+        const text_file::ReadResult file = text_file::readLines(path);
         pairing::PairPage page;
-        const pairing::PageRead r = pairing::readPage(path, page, options);
-        if (!r.ok)
+        pairing::PageRead r;
+        r.error = pairing::pageReadFailedMessage();
+        if (file.ok)
+            r = pairing::readPageLines(file.lines, page, options);
+        if (!r.ok) {
             out.append({path, 0, r.error});
-        else
-            readText(path, out);
+        } else {
+            checkBytes(path, file.lines, out);
+            checkPageLines(path, it.value().chopped(4), file.lines, page, pageLevel, context, out);
+        }
         if (indexKnown && !named.contains(it.key()))
             out.append({path, 0,
                         QStringLiteral("どのインデックス行にも属さないページファイル（所属無しファイル）です。"
@@ -575,8 +656,13 @@ Report checkDataRoot(const QString& root)
                        [&](const QString& p, QList<Finding>& out) { checkSubCom(p, pet, sub, out); });
             const QString indexPath = folders.child(midDir, data_files::classIndex(QFileInfo(midDir).fileName()));
             walk.visit(indexPath, checkClassIndex);
-            walk.visit(folders.child(midDir, data_files::pairColumnFile()),
-                       [&sub](const QString& p, QList<Finding>& out) { checkPairColumnFile(p, sub, out); });
+            // The results table the pages of every small class of the mid class follow.
+            const QString pairColumns = folders.child(midDir, data_files::pairColumnFile());
+            int resultColumns =
+                int(pairing::defaultResultColumns(bigClassIndexOf(big.name), pet.liveBearing != 0).size());
+            walk.visit(pairColumns, [&](const QString& p, QList<Finding>& out) {
+                checkPairColumnFile(p, sub, out, &resultColumns);
+            });
             QString midColumns = folders.child(midDir, data_files::columnFile());
             walk.visit(midColumns, checkColumnFile);
             if (!present(midColumns))
@@ -596,18 +682,22 @@ Report checkDataRoot(const QString& root)
                 const QString smallColumns =
                     isDir ? folders.child(smallDir, data_files::columnFile()) : QString();
                 const QString minCom = isDir ? folders.child(smallDir, data_files::minCom()) : QString();
-                walk.visit(folders.child(midDir, data_files::master(small)),
-                           [&](const QString& p, QList<Finding>& out) {
-                               std::optional<ColumnDefs> columns;
-                               const ColumnFileResult col = readColumnFile(smallColumns, midColumns, 96.0);
-                               if (col.rc == 0)
-                                   columns = col.columns;
-                               MinComSettings min;
-                               if (!minCom.isEmpty() && loadMinCom(minCom, pet, sub, min).error.isEmpty())
-                                   checkMaster(p, columns, min.dateMode, pet.eraBaseYear, out);
-                               else
-                                   checkMaster(p, columns, 0, pet.eraBaseYear, out);
-                           });
+                PageContext context;
+                context.resultColumns = resultColumns;
+                context.masterPath = folders.child(midDir, data_files::master(small));
+                walk.visit(context.masterPath, [&](const QString& p, QList<Finding>& out) {
+                    std::optional<ColumnDefs> columns;
+                    const ColumnFileResult col = readColumnFile(smallColumns, midColumns, 96.0);
+                    if (col.rc == 0)
+                        columns = col.columns;
+                    MinComSettings min;
+                    const int dateMode =
+                        !minCom.isEmpty() && loadMinCom(minCom, pet, sub, min).error.isEmpty() ? min.dateMode : 0;
+                    CellTable master;
+                    checkMaster(p, columns, dateMode, pet.eraBaseYear, out, &master);
+                    if (columns)
+                        context.young = youngByPairCode(master, findColumnPositions(*columns));
+                });
                 if (!isDir)
                     continue;
                 walk.visit(minCom, [&](const QString& p, QList<Finding>& out) { checkMinCom(p, pet, sub, out); });
@@ -624,7 +714,7 @@ Report checkDataRoot(const QString& root)
                 MinComSettings min;
                 if (present(minCom))
                     loadMinCom(minCom, pet, sub, min);
-                const int pages = checkPages(smallDir, flagAt(min.minFlags, flag_pos::pairDataLevel), found);
+                const int pages = checkPages(smallDir, flagAt(min.minFlags, flag_pos::pairDataLevel), found, context);
                 for (int i = 0; i < pages; ++i)
                     walk.countFile();
                 walk.add(found);
