@@ -122,6 +122,11 @@ int serialOf(const QString& code)
     return wholeNumber(text_utils::afterLast(code, u'-'), &value) ? value : 0;
 }
 
+bool isSimulationCopy(const QString& code)
+{
+    return code.endsWith(QStringLiteral("PX"));
+}
+
 SerialPicker::SerialPicker(QList<int> serials) : m_sorted(std::move(serials))
 {
     std::sort(m_sorted.begin(), m_sorted.end());
@@ -145,12 +150,12 @@ int SerialPicker::next()
     return p;
 }
 
-MasterCode MakeMasterCode(const CellTable& master, int codeColumn)
+MasterCode MakeMasterCode(const CellTable& master, int codeColumn, const QList<int>& reserved)
 {
-    QList<int> numbers;
+    QList<int> numbers = reserved;
     for (int r = 1; r < master.rows(); ++r) {
         const QString code = master.cell(r, codeColumn);
-        if (!code.isEmpty())
+        if (!code.isEmpty() && !isSimulationCopy(code))
             numbers.append(serialOf(code));
     }
     SerialPicker picker(std::move(numbers));
@@ -168,7 +173,7 @@ MasterCode MakeMasterCode(const CellTable& master, int codeColumn)
 }
 
 RowCode makeRowCode(const CellTable& master, const ColumnPositions& positions, int row, const CodeClass& cls,
-                    const QString& breedCaption)
+                    const QString& breedCaption, const QList<int>& reserved)
 {
     RowCode result;
     const int cod = positions.wcod();
@@ -181,7 +186,7 @@ RowCode makeRowCode(const CellTable& master, const ColumnPositions& positions, i
     result.parentPair = master.cell(row, positions.wpco());
 
     if (current.isEmpty()) {
-        const MasterCode serial = MakeMasterCode(master, cod);
+        const MasterCode serial = MakeMasterCode(master, cod, reserved);
         if (!serial.found) {
             result.message = serial.message;
             return result;

@@ -37,10 +37,14 @@ struct MasterCode
 
 // The smallest serial not yet used by the individual codes in codeColumn. When the serials are
 // inconsistent (doubled, or not numbers) no serial is given, only the message.
-MasterCode MakeMasterCode(const CellTable& master, int codeColumn);
+// reserved: serials of codes handed out but not in the master yet (an unregistered child master's).
+MasterCode MakeMasterCode(const CellTable& master, int codeColumn, const QList<int>& reserved = {});
 
 // The serial of a code: the number after its last "-", 0 when that is not a number.
 int serialOf(const QString& code);
+// A provisional copy of an animal for a simulated pairing ("BA1-12PX"): it holds its original's number and
+// takes no serial of its own.
+bool isSimulationCopy(const QString& code);
 
 // Hands out serials one after another as MakeMasterCode would if each were written into the master
 // before the next is asked for, without reading the master again: the smallest positive number at
@@ -76,7 +80,7 @@ struct RowCode
 // Makes a new code for a row without one, or repairs the code the row has. breedCaption names the
 // breed-name column in the message about a malformed code.
 RowCode makeRowCode(const CellTable& master, const ColumnPositions& positions, int row, const CodeClass& cls,
-                    const QString& breedCaption);
+                    const QString& breedCaption, const QList<int>& reserved = {});
 // Writes a done result into the row (and appends the row it asks for).
 void applyRowCode(CellTable& master, const ColumnPositions& positions, int row, const RowCode& result);
 

@@ -264,12 +264,14 @@ QString IndexEditing::deleteRow(int row)
     }
     m_keptCells = cells;
     m_keptRow = row;
+    m_keptParents.clear();
     m_deletedAny = true;
 
     if (!m_duplicate) {
         // The parents are no longer paired in this page; a parent already in another page keeps that one.
-        offspring::changeParent(m_class, code, male, QString());
-        offspring::changeParent(m_class, code, female, QString());
+        for (const QString& parent : {male, female})
+            if (offspring::changeParent(m_class, code, parent, QString()))
+                m_keptParents.append(parent);
     } else if (checkDuplicates() == 0) {
         m_editMode = true;
     }
@@ -322,7 +324,19 @@ int IndexEditing::restoreRow(QString& error)
         error = e;
         return 0;
     }
+    // The parents are paired in this page again, unless another page took them meanwhile.
+    const int own = m_class.positions.wmco();
+    const int individual = m_class.positions.wcod();
+    bool parentsBack = false;
+    for (int r = 1; !m_keptParents.isEmpty() && own > 0 && individual > 0 && r < m_class.master.rows(); ++r)
+        if (m_keptParents.contains(m_class.master.cell(r, individual)) && m_class.master.cell(r, own).isEmpty()) {
+            m_class.master.setCell(r, own, code);
+            parentsBack = true;
+        }
+    if (parentsBack && m_class.save1On == 0)
+        m_class.save1On = 1;
     m_keptCells.clear();
+    m_keptParents.clear();
     m_keptRow = 0;
     return row;
 }

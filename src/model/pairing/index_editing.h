@@ -79,7 +79,9 @@ public:
     // Deletes the row after askDelete; returns the message of a failure, empty on success.
     QString deleteRow(int row);
     Ask askRestore() const;
-    // Reinserts the kept row and copies its page back from tempBox; returns the row, or 0 with error set.
+    // Reinserts the kept row and copies its page back from tempBox; the parents whose own pair code the
+    // delete cleared get it back (unless they were paired anew meanwhile). Returns the row, or 0 with
+    // error set.
     int restoreRow(QString& error);
     Ask askInsert(int row) const;
     QString insertRow(int row);
@@ -159,6 +161,7 @@ private:
     QStringList m_initialNumbers; // row numbers before the first sort, by row - 1
     QStringList m_keptCells; // follows the columns inserted, removed and moved after the delete
     int m_keptRow = 0;
+    QStringList m_keptParents; // the deleted page's male and female, whose own pair code it cleared
     QString m_indexPath; // Pair.idx of the class the index was read from
 };
 

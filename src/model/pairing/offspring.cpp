@@ -89,18 +89,15 @@ QList<int> rowsOfPair(const OpenClass& cls, const QString& pairCode)
     return rows;
 }
 
-// Young of the pair whose birth date is one of dates or whose sibling code names row.
-QList<int> members(const PageRef& ref, int row, const QSet<QString>& dates)
+// Young of the pair whose sibling code names row. A birth date never makes a young a brood's own: two
+// broods may share a date, and a mating on a hatch day is common.
+QList<int> members(const PageRef& ref, int row)
 {
     QList<int> found;
-    const int birth = ref.cls.positions.wymd();
     const int sibling = ref.cls.positions.wfco();
-    for (int r : rowsOfPair(ref.cls, ref.page.pairCode())) {
-        const QString date = ref.cls.master.cell(r, birth);
-        // An empty date matches no brood: young without a birth date are known by their sibling code.
-        if ((!date.isEmpty() && dates.contains(date)) || siblingRow(ref.cls.master.cell(r, sibling)) == row)
+    for (int r : rowsOfPair(ref.cls, ref.page.pairCode()))
+        if (siblingRow(ref.cls.master.cell(r, sibling)) == row)
             found.append(r);
-    }
     return found;
 }
 
@@ -163,7 +160,7 @@ QList<int> serialsOfColumn(const CellTable& table, int column)
         return serials;
     for (const QStringList& row : table.allRows().mid(1)) {
         const QString& code = row.value(column);
-        if (!code.isEmpty())
+        if (!code.isEmpty() && !codes::isSimulationCopy(code))
             serials.append(codes::serialOf(code));
     }
     return serials;
@@ -236,10 +233,42 @@ QString siblingCode(int row, int ordinal)
 
 QList<int> youngOfBrood(const PageRef& ref, int row)
 {
-    QSet<QString> dates;
-    if (const QString birth = broodCell(ref, row, u"wfuk"); !birth.isEmpty())
-        dates.insert(birth);
-    return members(ref, row, dates);
+    return row > 0 ? members(ref, row) : QList<int>();
+}
+
+bool isEmptyRow(const CellTable& table, int row)
+{
+    if (row >= table.rows())
+        return true;
+    const QStringList& cells = table.allRows()[row];
+    for (qsizetype c = 1; c < cells.size(); ++c)
+        if (!cells[c].isEmpty())
+            return false;
+    return true;
+}
+
+QList<int> emptyRowsAfter(const CellTable& master, int after, int count)
+{
+    QList<int> rows;
+    for (int r = after + 1; rows.size() < count && r <= kMaxMasterRows; ++r)
+        if (isEmptyRow(master, r))
+            rows.append(r);
+    return rows;
+}
+
+QList<int> pendingSerials(const ChildMaster& child, const OpenClass& cls)
+{
+    QList<int> serials;
+    const int code = cls.positions.wcod();
+    if (code < 1)
+        return serials;
+    const QHash<QString, int> inMaster = rowsByCode(cls);
+    for (const QStringList& row : child.table.allRows().mid(1)) {
+        const QString& c = row.value(code);
+        if (!c.isEmpty() && !inMaster.contains(c) && !codes::isSimulationCopy(c))
+            serials.append(codes::serialOf(c));
+    }
+    return serials;
 }
 
 // --- direct registration ---
@@ -278,13 +307,10 @@ BroodPlan planBroodRegistration(const PageRef& ref, int row, const WindowState& 
     if (resultCell(ref.page, row, 1).isEmpty())
         return refuse(QString::number(row) + QStringLiteral("行目は空白です。登録できせん。"));
 
-    QSet<QString> dates;
-    for (const QString& cell : ref.page.results[row].mid(1))
-        if (!cell.isEmpty())
-            dates.insert(cell);
-    plan.existing = members(ref, row, dates);
+    plan.existing = members(ref, row);
     if (plan.existing.isEmpty() &&
-        countMaxMline(ref.cls.master, ref.cls.positions.wcod()) + plan.count > kMaxMasterRows)
+        emptyRowsAfter(ref.cls.master, countMaxMline(ref.cls.master, ref.cls.positions.wcod()), plan.count).size() <
+            plan.count)
         return refuse(master_editing::maxRowsMessage());
     plan.prompts.append({true, plan.existing.isEmpty()
                                    ? QStringLiteral("繁殖成績表 ") + QString::number(row) +
@@ -294,7 +320,7 @@ BroodPlan planBroodRegistration(const PageRef& ref, int row, const WindowState& 
     return plan;
 }
 
-Registration registerBrood(PageRef& ref, const BroodPlan& plan)
+Registration registerBrood(PageRef& ref, const BroodPlan& plan, const QList<int>& reservedSerials)
 {
     Registration done;
     if (plan.refused())
@@ -320,12 +346,16 @@ Registration registerBrood(PageRef& ref, const BroodPlan& plan)
     const QString birth = broodCell(ref, row, u"wfuk");
     std::optional<codes::SerialPicker> serials;
     if (adding)
-        serials.emplace(serialsOfColumn(master, pos.wcod()));
+        serials.emplace(serialsOfColumn(master, pos.wcod()) + reservedSerials);
+    // New young go into rows with nothing in them: a row below the last code may hold a note.
+    const QList<int> free = adding ? emptyRowsAfter(master, last, plan.count) : QList<int>();
 
     for (int i = 1; i <= plan.count; ++i) {
         int target = 0;
         if (adding) {
-            target = last + i;
+            if (i > free.size())
+                break;
+            target = free[i - 1];
             if (master.rows() - 1 < kMaxMasterRows)
                 ensureRow(master, master.rows()); // the master grows by one row per young
             if (!ensureRow(master, target))
@@ -416,16 +446,14 @@ ShowResult showChildMaster(ChildMaster& child, const PageRef& ref, int row, View
     }
 
     const QSet<int> hidden(hiddenRows.cbegin(), hiddenRows.cend());
-    const int birthColumn = cls.positions.wymd();
     const int sibling = cls.positions.wfco();
     QList<QStringList> rows{child.table.row(0)};
     int withoutSibling = 0;
     for (int r : rowsOfPair(cls, ref.page.pairCode())) {
         if (hidden.contains(r))
             continue;
-        const QString date = cls.master.cell(r, birthColumn);
         const QString code = cls.master.cell(r, sibling);
-        if (view == View::Pair || (!birth.isEmpty() && date == birth) || siblingRow(code) == row) {
+        if (view == View::Pair || siblingRow(code) == row) {
             QStringList cells = cls.master.row(r);
             cells[0] = QString::number(rows.size());
             rows.append(cells);
@@ -494,15 +522,7 @@ dates::DateCompletion completeDate(ChildMaster& child, const OpenClass& cls, int
 
 ChildSerial chooseChildSerial(const ChildMaster& child, const OpenClass& cls)
 {
-    const int code = cls.positions.wcod();
-    QList<int> serials = serialsOfColumn(cls.master, code);
-    const QHash<QString, int> inMaster = rowsByCode(cls);
-    for (const QStringList& row : child.table.allRows().mid(1)) {
-        const QString& c = row.value(code);
-        if (!c.isEmpty() && !inMaster.contains(c))
-            serials.append(codes::serialOf(c));
-    }
-    codes::SerialPicker picker(std::move(serials));
+    codes::SerialPicker picker(serialsOfColumn(cls.master, cls.positions.wcod()) + pendingSerials(child, cls));
     ChildSerial chosen;
     chosen.serial = picker.next();
     if (chosen.serial == 0)
@@ -599,13 +619,16 @@ Registration registerChildMaster(ChildMaster& child, PageRef& ref, int broodRow,
         if (!rowOfCode.contains(c))
             ++added;
     }
-    int last = countMaxMline(master, code);
-    const int needed = hasYoung ? master.rows() - 1 + added : last + added;
-    if (added > 0 && needed > kMaxMasterRows) {
+    const int last = countMaxMline(master, code);
+    // Rows the young are appended to hold nothing: a row below the last code may hold a note.
+    const bool fits = hasYoung ? master.rows() - 1 + added <= kMaxMasterRows
+                               : emptyRowsAfter(master, last, added).size() == added;
+    if (added > 0 && !fits) {
         done.message = master_editing::maxRowsMessage();
         return done;
     }
 
+    int tail = last; // new rows go into the empty rows after it
     for (int r : coded) {
         const QStringList cells = child.table.row(r);
         const QString c = cells[code];
@@ -621,14 +644,16 @@ Registration registerChildMaster(ChildMaster& child, PageRef& ref, int broodRow,
             for (auto it = rowOfCode.begin(); it != rowOfCode.end(); ++it)
                 if (it.value() >= target)
                     ++it.value();
-            last = qMax(last + 1, target);
+            tail = qMax(tail + 1, target);
         } else {
-            target = last + 1;
+            target = tail + 1;
+            while (!isEmptyRow(master, target))
+                ++target;
             ensureRow(master, target);
+            tail = target;
         }
         putRow(cls, cells, target);
         rowOfCode.insert(c, target);
-        last = qMax(last, target);
         ++done.written;
     }
 

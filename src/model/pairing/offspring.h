@@ -15,8 +15,8 @@ class OpenClass;
 // The young of a pair in the master. A brood (a row of the page's results table) becomes master rows
 // that carry the page's pair code (`wpco`) and a sibling code (`wfco`): the brood's row number, "R-"
 // and the young's ordinal ("3R-2"). A master row belongs to a brood when its parent pair code is the
-// page's and either its birth date equals a date of the brood or the row part of its sibling code is
-// the brood's row.
+// page's and the row part of its sibling code is the brood's row; a birth date alone never ties a young
+// to a brood (two broods may hatch on one day). New young go into master rows that hold nothing.
 //
 // Two ways in: the direct registration of a brood, and the child master, a table with the master's
 // columns that shows copies of the pair's young, takes new ones and is written back as a whole.
@@ -45,6 +45,10 @@ QString siblingCode(int row, int ordinal);
 
 // Master rows of the brood at row, in master order (see the membership rule above).
 QList<int> youngOfBrood(const PageRef& ref, int row);
+// A row with no cell filled after its number (rows past the table's end count as empty).
+bool isEmptyRow(const CellTable& table, int row);
+// The first count empty rows after row `after`, counting rows the master may still grow by.
+QList<int> emptyRowsAfter(const CellTable& master, int after, int count);
 
 // --- direct registration ---
 
@@ -85,8 +89,9 @@ struct Registration
 
 // Runs a plan the user agreed to: writes the young into the master (new rows at its end, or over the
 // young already there) with the brood's hatch date as birth date; when a young was written the brood
-// gets its "済" and the master is marked changed.
-Registration registerBrood(PageRef& ref, const BroodPlan& plan);
+// gets its "済" and the master is marked changed. reservedSerials: serials of codes not yet in the
+// master that are handed out elsewhere (the child master's unregistered young): no new young takes them.
+Registration registerBrood(PageRef& ref, const BroodPlan& plan, const QList<int>& reservedSerials = {});
 
 // --- the child master ---
 
@@ -112,6 +117,9 @@ public:
     // open), while the child master is modified and holds a code.
     bool needsRegistration(const OpenClass& cls) const { return modified && hasCodes(cls); }
 };
+
+// The serials of the child master's codes that the master does not hold yet: taken, though unsaved.
+QList<int> pendingSerials(const ChildMaster& child, const OpenClass& cls);
 
 QString unregisteredLeaveQuestion();
 QString unregisteredCloseQuestion();

@@ -167,6 +167,13 @@ QString defaultSlotCaption(int slot, int bigClassIndex)
     }
 }
 
+void setDefaultCaptions(PairPage& page, int bigClassIndex)
+{
+    page.captions.clear();
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        page.captions.append(defaultSlotCaption(slot, bigClassIndex));
+}
+
 bool isFixedResultKind(const QString& kind)
 {
     return kind == u"whmd" || kind == u"wfuk" || kind == u"wbra" || kind == u"wtou";

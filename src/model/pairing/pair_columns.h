@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/core/settings_files.h"
+#include "model/pairing/pair_page.h"
 
 #include <QList>
 #include <QString>
@@ -71,6 +72,8 @@ bool isBirdClass(int bigClassIndex);
 QList<ResultColumn> defaultResultColumns(int bigClassIndex, bool liveBearing);
 // The default caption of a fixed slot (1 to 12); "pLabelN" for an added slot.
 QString defaultSlotCaption(int slot, int bigClassIndex);
+// Every caption of a page set to its default (slots 13 to 25 unused).
+void setDefaultCaptions(PairPage& page, int bigClassIndex);
 // Kinds that cannot be deleted: whmd, wfuk, wbra, wtou.
 bool isFixedResultKind(const QString& kind);
 // A column added by the user: kind "tempK<n>" and title "項目<n>" with the smallest n from 0 to 32

@@ -224,7 +224,8 @@ int PairIndex::getUsePairCount() const
     return count;
 }
 
-NewPageNumber PairIndex::MakeNewCode(const QString& midCode, bool fromIndexWindow) const
+NewPageNumber PairIndex::MakeNewCode(const QString& midCode, bool fromIndexWindow,
+                                     const std::function<bool(int)>& inUse) const
 {
     const int c = column(QStringLiteral("wcod"));
     QList<int> numbers;
@@ -250,6 +251,9 @@ NewPageNumber PairIndex::MakeNewCode(const QString& midCode, bool fromIndexWindo
                             : QStringLiteral("［ペアリング記録．．．ファイル．．．記録ページを選ぶ］を行って下さい。"));
         return result;
     }
+    // A number the index no longer names may still be taken elsewhere (a page file, young that name it).
+    while (inUse && (inUse(n) || std::binary_search(numbers.begin(), numbers.end(), n)))
+        ++n;
     result.page = n;
     return result;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The pairing index of a small class: Pair.idx (one row per page, row 0 the titles, column 0 the row
 // number) with its columns in xColumList.ini (width, kind and title of each column). The index is the
 // directory of the pages: it is read once into a PairIndex and kept; pages are read only when needed.
@@ -100,8 +102,10 @@ public:
     // getUsePairCount: rows with a pair code and no dissolution date.
     int getUsePairCount() const;
     // MakeNewCode: the page number of a new page among the pair codes holding midCode.
-    // fromIndexWindow picks the wording of the duplicate message.
-    NewPageNumber MakeNewCode(const QString& midCode, bool fromIndexWindow) const;
+    // fromIndexWindow picks the wording of the duplicate message. inUse(n): the number is taken outside
+    // the index; the next free number is given then.
+    NewPageNumber MakeNewCode(const QString& midCode, bool fromIndexWindow,
+                              const std::function<bool(int)>& inUse = {}) const;
     // Keeps exactly one free row after the last used row.
     void keepOneFreeRow();
 

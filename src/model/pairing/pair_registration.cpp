@@ -229,7 +229,7 @@ NewPair PairRegistration::create(const QDate& today)
         if (m_index.table.cell(r, nameColumn).contains(QStringLiteral("シミュレーション")))
             ++simulations;
 
-    const NewPageNumber number = m_index.MakeNewCode(c.midClassCode(), false);
+    const NewPageNumber number = newPageNumber(c, m_index);
     if (number.page == 0) {
         out.messages.append(number.error);
         return out;
@@ -252,21 +252,26 @@ NewPair PairRegistration::create(const QDate& today)
             break;
         }
 
-    m_page = PairPage();
-    if (m_captions.size() == kSlotCount) {
+    m_page = m_hasTyped ? m_typed : PairPage();
+    if (m_hasTyped) {
+        // The typed page keeps its captions.
+    } else if (m_captions.size() == kSlotCount) {
         m_page.captions = m_captions;
     } else {
-        const int big = bigClassIndexOf(c.pet.bigClassName);
-        for (int slot = 1; slot <= kSlotCount; ++slot)
-            m_page.captions[slot - 1] = defaultSlotCaption(slot, big);
+        setDefaultCaptions(m_page, bigClassIndexOf(c.pet.bigClassName));
     }
     QStringList firstRow(qMax(qsizetype(1), m_resultTitles.size()), QString());
     firstRow[0] = QStringLiteral("1");
-    m_page.results = {m_resultTitles.isEmpty() ? QStringList{QString()} : m_resultTitles, firstRow};
+    const QStringList titles = m_resultTitles.isEmpty() ? QStringList{QString()} : m_resultTitles;
+    if (m_hasTyped && m_page.results.size() > 1)
+        m_page.results[0] = titles;
+    else
+        m_page.results = {titles, firstRow};
     m_page.setText(SlotPairCode, pairCode);
     const bool byNumber = flagAt(c.min.minFlags, flag_pos::pageSelectMode) == u'1';
-    m_page.setText(SlotPairName, (simulation ? QStringLiteral("シミュレーション") : QStringLiteral("新規ペア"))
-                                     + QString::number(byNumber ? number.page : position));
+    if (!m_hasTyped || m_page.text(SlotPairName).isEmpty())
+        m_page.setText(SlotPairName, (simulation ? QStringLiteral("シミュレーション") : QStringLiteral("新規ペア"))
+                                         + QString::number(byNumber ? number.page : position));
     const QString suffix = simulation ? kSimulationMark : QString();
     for (const auto& [side, breedSlot, codeSlot] : {std::tuple{&m_male, SlotMaleBreed, SlotMaleCode},
                                                     std::tuple{&m_female, SlotFemaleBreed, SlotFemaleCode}}) {
@@ -275,7 +280,8 @@ NewPair PairRegistration::create(const QDate& today)
         m_page.setText(breedSlot, listed ? c.master.cell(side->row, breed).left(kMaxBreedLength) : QString());
         m_page.setText(codeSlot, side->code + suffix);
     }
-    m_page.setText(SlotFormed, todayInDateForm(c, today));
+    if (!m_hasTyped || m_page.text(SlotFormed).isEmpty())
+        m_page.setText(SlotFormed, todayInDateForm(c, today));
     fillSexSlots(rows);
 
     // The index row is written with the page; when they cannot be written nothing of the new pair stays.

@@ -89,6 +89,10 @@ public:
     // the "PX" copies in the master (saved), the page filled and written with its index row.
     NewPair create(const QDate& today = QDate::currentDate());
 
+    // What was typed into a page no pair owned yet: the new page takes its texts, drop-down boxes, memo and
+    // broods; a typed pair name and formation date stay, the parents' slots are the chosen ones.
+    void setTypedPage(const PairPage& typed) { m_typed = typed; m_hasTyped = true; }
+
     // The page as made by the last create (for tests and the opener).
     const PairPage& page() const { return m_page; }
 
@@ -108,6 +112,8 @@ private:
     bool m_autoBox = false;
     bool m_candidates = false;
     PairPage m_page;
+    PairPage m_typed;
+    bool m_hasTyped = false;
 };
 
 // The sex a page slot's caption names: +1 male, -1 female (a female word wins), 0 neither; rest is the

@@ -290,6 +290,7 @@ Outcome PairSession::readUnit(bool fromNavigation)
             // The page box keeps the number asked for, not the page shown before.
             pageNumber = QString::number(position);
             if (m_index.rowOfPairCode(code) < 0) {
+                setDefaultCaptions(page, bigClassIndexOf(c.pet.bigClassName));
                 setTitles(page, layout.columns);
                 page.results.append(QStringList(layout.columns.size(), QString()));
                 page.results[1][0] = QStringLiteral("1");
@@ -300,10 +301,12 @@ Outcome PairSession::readUnit(bool fromNavigation)
             pageNumber = pair_code::pageText(m_index.pairCode(position));
         }
     }
+    bool found = false;
     if (!pageNumber.isEmpty()) {
         PageReadOptions options = pageReadOptions(c);
         options.columnCount = int(layout.columns.size());
         const PageRead read = readPage(pagePath(), page, options);
+        found = read.found;
         if (!read.ok) {
             page = PairPage();
             o.messages.append(read.error);
@@ -312,6 +315,10 @@ Outcome PairSession::readUnit(bool fromNavigation)
             o.messages += read.warnings;
         }
     }
+    // A page not written yet shows the captions of its big class, not the names of its controls: a new
+    // pair made from it takes them into its page and the index's titles.
+    if (!found)
+        setDefaultCaptions(page, bigClassIndexOf(c.pet.bigClassName));
     m_readPairCode = page.pairCode();
     if (applyLinks())
         pageModified = true;
@@ -590,14 +597,25 @@ QString PairSession::validationMessage(bool refusing) const
     return fault;
 }
 
+QString PairSession::blankPageQuestion()
+{
+    return QStringLiteral("このページはペアが登録されていないため、入力内容を保存できません。") + kBreak +
+           QStringLiteral("入力内容を破棄してよろしいですか？") + kBreak +
+           QStringLiteral("（「ペアの新規登録」を行うと、入力内容は新しいペアのページになります。）");
+}
+
 Outcome PairSession::save(bool withLayout)
 {
     OpenClass& c = m_class;
     // Another small class opened in the main window: this page is not its to write.
     if (!sameClass())
         return stop(classChangedMessage());
-    if (pageNumber.isEmpty())
-        return stop(noPageNumberMessage());
+    if (pageNumber.isEmpty() || currentPairCode().isEmpty()) {
+        Outcome o = stop(noPageNumberMessage());
+        if (typedIntoBlankPage())
+            o.messages.append(QStringLiteral("「ペアの新規登録」を行うと、入力内容は新しいペアのページになります。"));
+        return o;
+    }
     if (const QString taken = pairCodeTaken(); !taken.isEmpty())
         return stop(taken);
     // The parents' own pair codes only while the main window still shows the master opened with us.
@@ -651,6 +669,9 @@ Outcome PairSession::beforeNewPair()
         return stop(classChangedMessage());
     if (const QString refusal = newPageRefusal(); !refusal.isEmpty())
         return stop(refusal);
+    // What was typed into a page without a pair goes into the new pair's page (setTypedPage of the form).
+    if (typedIntoBlankPage())
+        return {};
     return saveIfModified(true);
 }
 
@@ -661,7 +682,8 @@ Outcome PairSession::showNewPair(const NewPair& made, const QDate& today)
     position = byPairCode() ? made.pageNumber : made.row;
     Outcome o = readUnit(true);
     visit(currentPairCode());
-    if (const QString formed = todayInDateForm(m_class, today); page.text(SlotFormed) != formed) {
+    // A formation date typed before the pair was made stays.
+    if (const QString formed = todayInDateForm(m_class, today); page.text(SlotFormed).isEmpty()) {
         page.setText(SlotFormed, formed);
         pageModified = true;
     }
@@ -1242,8 +1264,10 @@ Outcome PairSession::closeSave()
     // A page without a page number (a class without pages, a page that could not be read) can never be
     // written: the message is shown and the window closes, or neither it nor the main window could close.
     // Nothing on disk changes.
-    if (o.stopped && o.messages == QStringList{noPageNumberMessage()})
+    if (o.stopped && o.messages.value(0) == noPageNumberMessage()) {
         o.stopped = false;
+        o.messages = QStringList{noPageNumberMessage()};
+    }
     return o;
 }
 

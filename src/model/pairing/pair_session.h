@@ -155,6 +155,13 @@ public:
     // The 3001st page is refused.
     QString newPageRefusal() const;
 
+    // Text typed into a page that no pair owns yet (a class without pages, a page number not in the
+    // index): it cannot be saved as it is. Leaving the page asks blankPageQuestion() first (Yes calls
+    // discardTyped()); "ペアの新規登録" takes what was typed into the new pair's page.
+    bool typedIntoBlankPage() const { return pageModified && currentPairCode().isEmpty(); }
+    static QString blankPageQuestion();
+    void discardTyped() { pageModified = false; }
+
     // --- a new pair ("ペアの新規登録") ---
 
     // Before the registration form opens: the class still the one opened with, the page limit, then a

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace pairing {
 
@@ -83,6 +84,43 @@ PageReadOptions pageReadOptions(const OpenClass& c)
 QString searchRunningMessage()
 {
     return QStringLiteral("「全てのペアリングを捜す」が動作しております。保存できません。");
+}
+
+NewPageNumber newPageNumber(const OpenClass& c, const PairIndex& index)
+{
+    // Page numbers the master's rows name through a pair code of this class.
+    const QString head = pair_code::make(c.midClassCode(), c.masterFnum, 0).chopped(1);
+    QSet<int> named;
+    for (const int column : {c.positions.wpco(), c.positions.wmco()}) {
+        if (column < 1)
+            continue;
+        for (const QStringList& row : c.master.allRows().mid(1)) {
+            const QString& code = row.value(column);
+            if (code.startsWith(head))
+                if (const int n = pair_code::pageNumber(code); n > 0)
+                    named.insert(n);
+        }
+    }
+    // A page file is never written over, except one that holds nothing but captions (what a new class
+    // takes from another class of its mid class).
+    auto holdsAPage = [&](int n) {
+        const QString path = file_utils::resolvePath(pageFilePath(c, n));
+        if (!QFileInfo::exists(path))
+            return false;
+        PairPage page;
+        if (!readPage(path, page, pageReadOptions(c)).ok || !page.memo.isEmpty() || !page.cageKind.isEmpty() ||
+            !page.cageSize.isEmpty())
+            return true;
+        for (const QString& text : page.texts)
+            if (!text.isEmpty())
+                return true;
+        for (const QStringList& row : page.results.mid(1))
+            for (const QString& cell : row.mid(1))
+                if (!cell.isEmpty())
+                    return true;
+        return false;
+    };
+    return index.MakeNewCode(c.midClassCode(), false, [&](int n) { return named.contains(n) || holdsAPage(n); });
 }
 
 namespace {

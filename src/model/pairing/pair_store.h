@@ -38,6 +38,11 @@ PageReadOptions pageReadOptions(const OpenClass& c);
 
 QString searchRunningMessage();
 
+// MakeNewCode for a new page of the open class: besides the index's numbers, a number whose page file
+// exists, or that a master row still names as parent or own pair code (a deleted pair's young), is
+// never given again.
+NewPageNumber newPageNumber(const OpenClass& c, const PairIndex& index);
+
 struct PageSaveOptions
 {
     int position = 1;            // the page's row in the index (index order)

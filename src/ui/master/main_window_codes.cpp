@@ -3,7 +3,9 @@
 #include "model/master/class_tree.h"
 #include "model/master/codes.h"
 #include "model/core/message.h"
+#include "model/pairing/offspring.h"
 #include "model/pairing/pair_index_lookup.h"
+#include "ui/pairing/pair_form.h"
 #include "ui/widgets/ext_grid.h"
 
 #include <QAction>
@@ -67,8 +69,12 @@ void TForm1::makeCodeForRow(int row)
 {
     const int breed = positions.whin();
     const QString breedCaption = breed >= 0 && breed < columns.size() ? columns[breed].caption : QString();
-    const codes::RowCode result =
-        codes::makeRowCode(master, positions, row, codes::CodeClass{midClassCode(), masterFnum}, breedCaption);
+    // Young typed into the pairing window's child master hold their codes before they reach the master.
+    const QList<int> reserved =
+        m_pairForm && m_pairForm->isVisible() ? offspring::pendingSerials(m_pairForm->session().child, openedClass())
+                                                : QList<int>();
+    const codes::RowCode result = codes::makeRowCode(master, positions, row,
+                                                     codes::CodeClass{midClassCode(), masterFnum}, breedCaption, reserved);
     if (result.done) {
         codes::applyRowCode(master, positions, row, result);
         maxMline = countMaxMline(master, positions.wcod());

@@ -10,6 +10,7 @@
 #include "ui/pairing/pair_index_form.h"
 #include "ui/pairing/pair_reg_form.h"
 #include "ui/widgets/ext_grid.h"
+#include "ui/widgets/master_columns.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -168,6 +169,7 @@ void TPairForm::buildPanel()
     ChildGrid = new TExtGrid(childBox);
     ChildGrid->setObjectName(QStringLiteral("ChildGrid"));
     ChildGrid->setTable(&m_session.child.table);
+    showMasterColumns(*ChildGrid, *m_main.ExtGrid1);
     ChildGrid->installEventFilter(this);
     ChildGrid->OnKeyDown = [this](QKeyEvent* e) { return childKeyDown(e); };
     showChildState();
@@ -436,8 +438,10 @@ void TPairForm::showPage()
     m_results.reset(p.results, int(m_session.layout.columns.size()));
     for (qsizetype c = 0; c < m_session.layout.columns.size(); ++c)
         ExtGrid1->setColWidth(int(c), m_session.layout.columns[c].width);
-    ExtGrid1->setCurrentCell(qMax(1, qMin(ExtGrid1->col(), m_results.columns() - 1)), m_session.cursorRow);
-    ExtGrid1->setTopRow(m_session.topRow);
+    // The cursor stays where the user had it, except after a page was read (placed by the session then).
+    const int cursor = qBound(1, m_session.cursorRow, qMax(1, m_results.rows() - 1));
+    ExtGrid1->setCurrentCell(qMax(1, qMin(ExtGrid1->col(), m_results.columns() - 1)), cursor);
+    ExtGrid1->setTopRow(qBound(1, m_session.topRow, cursor));
     m_showing = false;
     updateNavigation();
     showMemoryList();
@@ -457,6 +461,8 @@ void TPairForm::takeInput()
     p.cageSize = EblComboBox2->currentText();
     p.memo = pairing::memoFromText(EblMemo1->toPlainText()).lines;
     p.results = m_results.allRows();
+    m_session.cursorRow = currentResultRow();
+    m_session.topRow = qMax(1, ExtGrid1->topRow());
 }
 
 void TPairForm::markModified()
@@ -518,6 +524,17 @@ bool TPairForm::askChildRegistration()
     return true;
 }
 
+bool TPairForm::blankPageStops()
+{
+    if (!m_session.typedIntoBlankPage())
+        return false;
+    if (msg::showMessage(pairing::PairSession::blankPageQuestion(), msg::Confirmation, msg::Yes | msg::No,
+                         msg::DefNo) != msg::ResultYes)
+        return true;
+    m_session.discardTyped();
+    return false;
+}
+
 bool TPairForm::backupStops()
 {
     return m_main.backupReminder();
@@ -533,6 +550,8 @@ int TPairForm::currentResultRow() const
 void TPairForm::PriorClick()
 {
     takeInput();
+    if (blankPageStops())
+        return;
     askChildRegistration();
     const Outcome o = m_session.step(-1);
     showPage();
@@ -542,6 +561,8 @@ void TPairForm::PriorClick()
 void TPairForm::NextClick()
 {
     takeInput();
+    if (blankPageStops())
+        return;
     askChildRegistration();
     const Outcome o = m_session.step(+1);
     showPage();
@@ -551,6 +572,8 @@ void TPairForm::NextClick()
 void TPairForm::PageBoxEnter()
 {
     takeInput();
+    if (blankPageStops())
+        return;
     askChildRegistration();
     const Outcome o = m_session.goToPage(PageBox->text().trimmed().toInt());
     showPage();
@@ -562,6 +585,8 @@ void TPairForm::HistoryClick(int delta)
     if (!(delta < 0 ? m_session.canGoBack() : m_session.canGoForward()))
         return;
     takeInput();
+    if (blankPageStops())
+        return;
     askChildRegistration();
     const Outcome o = m_session.moveInHistory(delta);
     showPage();
@@ -571,6 +596,8 @@ void TPairForm::HistoryClick(int delta)
 void TPairForm::IndexViewClick()
 {
     takeInput();
+    if (blankPageStops())
+        return;
     const Outcome saved = m_session.saveIfModified(false);
     showOutcome(saved);
     if (!saved.ok())
@@ -588,7 +615,7 @@ void TPairForm::IndexViewClick()
 void TPairForm::ParentsPageClick(bool male)
 {
     takeInput();
-    if (warn(m_session.parentsPageRefusal(male)))
+    if (warn(m_session.parentsPageRefusal(male)) || blankPageStops())
         return;
     askChildRegistration();
     const Outcome o = m_session.showParentsPage(male);
@@ -622,6 +649,8 @@ void TPairForm::NearCheckClick()
 void TPairForm::setPageSelectMode(QChar mode)
 {
     takeInput();
+    if (blankPageStops())
+        return;
     const Outcome saved = m_session.saveIfModified(false);
     showOutcome(saved);
     if (!saved.ok())
@@ -662,6 +691,8 @@ void TPairForm::NewPairClick()
     if (before.ok()) {
         TPairRegForm form(m_main, pairing::RegistrationMode::NewPairing, m_session.page.captions,
                           m_session.resultTitles(), this);
+        if (m_session.typedIntoBlankPage())
+            form.registration().setTypedPage(m_session.page);
         if (pairChooser)
             form.setChooser(pairChooser);
         if (runPairRegistration)
@@ -694,6 +725,10 @@ void TPairForm::FileSaveClick()
 void TPairForm::closeEvent(QCloseEvent* event)
 {
     takeInput();
+    if (blankPageStops()) {
+        event->ignore();
+        return;
+    }
     if (const QString q = m_session.closeQuestion();
         !q.isEmpty() && msg::showMessage(q, msg::Confirmation, msg::Yes | msg::No, msg::DefNo) != msg::ResultYes) {
         event->ignore();
@@ -856,7 +891,9 @@ void TPairForm::DirectRegisterClick()
         if (!confirm(p.text, msg::Confirmation))
             return;
     }
-    const offspring::Registration r = offspring::registerBrood(ref, plan);
+    // The child master's young not registered yet hold their codes: no new young takes one.
+    const offspring::Registration r =
+        offspring::registerBrood(ref, plan, offspring::pendingSerials(m_session.child, ref.cls));
     m_main.maxMline = r.maxMline;
     if (r.pageModified)
         m_session.pageModified = true;

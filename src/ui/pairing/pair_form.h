@@ -197,6 +197,8 @@ private:
     bool warn(const QString& text);
     bool confirm(const QString& question, int kind);
     bool askChildRegistration();
+    // Text typed into a page without a pair: leaving it asks first. True when the user keeps the page.
+    bool blankPageStops();
     bool backupStops();
     int currentResultRow() const;
     void markModified();

@@ -135,6 +135,10 @@ private slots:
         QCOMPARE(f.codes(), pageCodes({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, QString()}));
         QCOMPARE(readBytes(f.page(3)), page);
         QVERIFY(f.indexBytes().contains(sjis(u"3,ペア3,BBP1-3,"_s)));
+        // The parent whose own pair code the delete cleared is paired in the page again; the one paired
+        // elsewhere keeps that pairing.
+        QCOMPARE(f.ownPair(8), u"BBP1-3"_s);
+        QCOMPARE(f.ownPair(5), u"BBP1-9"_s);
         // Nothing is kept any more.
         QCOMPARE(e.askRestore().refusal, u"元に戻せません。"_s);
     }

@@ -181,6 +181,89 @@ private slots:
         QCOMPARE(f.column(p.wbik()).mid(3, 3), (QStringList{u"静か"_s, u"静か"_s, u"静か"_s}));
     }
 
+    // A brood's young are those its sibling code names. Brood 2 was mated on the day brood 1 hatched:
+    // registering it leaves brood 1's young alone.
+    void broodOwnsYoungBySiblingCodeOnly()
+    {
+        Fixture f;
+        f.hatched(1, u"2024.05.20"_s, u"1"_s, u"済"_s);
+        f.brood(2, {{u"whmd"_s, u"2024.05.20"_s}, {u"wfuk"_s, u"2024.06.10"_s}, {u"wbra"_s, u"1"_s}});
+        f.add({u"BA1-1"_s});
+        f.add({u"BA1-3"_s, kPair, u"1R-1"_s, u"2024.05.20"_s});
+        const QStringList first = f.c.master.row(2);
+        QCOMPARE(youngOfBrood(f.ref, 2), QList<int>());
+        const BroodPlan plan = planBroodRegistration(f.ref, 2, {});
+        QCOMPARE(promptTexts(plan), QStringList{u"?繁殖成績表 2行目の子供達（1）を個体マスターへ追加登録します。"_s});
+        QCOMPARE(registerBrood(f.ref, plan).written, 1);
+        QCOMPARE(f.c.master.row(2), first);
+        QCOMPARE(f.cell(3, f.pos().wcod()), u"BA1-2"_s);
+        QCOMPARE(f.cell(3, f.pos().wfco()), u"2R-1"_s);
+        QCOMPARE(f.cell(3, f.pos().wymd()), u"2024.06.10"_s);
+        QCOMPARE(youngOfBrood(f.ref, 1), QList<int>{2});
+        QCOMPARE(youngOfBrood(f.ref, 2), QList<int>{3});
+    }
+
+    // New young go into rows that hold nothing: a note below the last code (sex and remark, no code) stays.
+    void newYoungSkipRowsWithData_data()
+    {
+        QTest::addColumn<bool>("throughChild");
+        QTest::newRow("direct registration") << false;
+        QTest::newRow("child master") << true;
+    }
+    void newYoungSkipRowsWithData()
+    {
+        QFETCH(bool, throughChild);
+        Fixture f;
+        f.hatched(1, u"2024.05.20"_s, u"2"_s);
+        f.add({u"BA1-1"_s});
+        const int note = f.c.master.rows() - 1;
+        f.c.master.setCell(note, f.pos().wsex(), u"メス"_s);
+        f.c.master.setCell(note, f.pos().wbik(), u"メモ行"_s);
+        f.c.master.setRowCount(note + 3);
+        f.c.master.setCell(note + 2, f.pos().wbik(), u"もう一行"_s);
+        const QStringList noteRow = f.c.master.row(note);
+        const QStringList otherNote = f.c.master.row(note + 2);
+        if (throughChild) {
+            ChildMaster child;
+            offspring::showChildMaster(child, f.ref, 1, View::Brood);
+            for (int r = 1; r <= 2; ++r) {
+                child.table.setCell(r, f.pos().whin(), u"並"_s);
+                QVERIFY(enterBreed(child, f.ref, 1, r).created);
+                child.appendRow();
+            }
+            QCOMPARE(registerChildMaster(child, f.ref, 1, true).written, 2);
+        } else {
+            QCOMPARE(registerBrood(f.ref, planBroodRegistration(f.ref, 1, {})).written, 2);
+        }
+        QCOMPARE(f.c.master.row(note), noteRow);
+        QCOMPARE(f.c.master.row(note + 2), otherNote);
+        QCOMPARE(f.cell(note + 1, f.pos().wcod()), u"BA1-2"_s);
+        QCOMPARE(f.cell(note + 3, f.pos().wcod()), u"BA1-3"_s);
+        QCOMPARE(f.cell(note + 3, f.pos().wfco()), u"1R-2"_s);
+    }
+
+    // A young typed into the child master holds its code before it is registered: the direct registration of
+    // another brood takes the next free serials, and registering both doubles no code.
+    void directRegistrationPassesChildMasterCodes()
+    {
+        Fixture f;
+        f.hatched(1, u"2024.05.20"_s, u"1"_s);
+        f.hatched(2, u"2024.07.01"_s, u"2"_s);
+        f.add({u"BA1-1"_s});
+        ChildMaster child;
+        offspring::showChildMaster(child, f.ref, 1, View::Brood);
+        child.table.setCell(1, f.pos().whin(), u"並"_s);
+        QVERIFY(enterBreed(child, f.ref, 1, 1).created);
+        QCOMPARE(child.table.cell(1, f.pos().wcod()), u"BA1-2"_s);
+        QCOMPARE(pendingSerials(child, f.c), QList<int>{2});
+
+        QCOMPARE(registerBrood(f.ref, planBroodRegistration(f.ref, 2, {}), pendingSerials(child, f.c)).written, 2);
+        QCOMPARE(f.column(f.pos().wcod()), (QStringList{u"BA1-1"_s, u"BA1-3"_s, u"BA1-4"_s, {}}));
+        QCOMPARE(registerChildMaster(child, f.ref, 1, true).written, 1);
+        QCOMPARE(f.column(f.pos().wcod()), (QStringList{u"BA1-1"_s, u"BA1-3"_s, u"BA1-4"_s, u"BA1-2"_s}));
+        QCOMPARE(f.column(f.pos().wfco()), (QStringList{{}, u"2R-1"_s, u"2R-2"_s, u"1R-1"_s}));
+    }
+
     void planPrompts_data()
     {
         QTest::addColumn<bool>("sameClass");
@@ -210,8 +293,8 @@ private slots:
         QTest::newRow("first date empty") << true << false << QString() << u"2"_s << QString() << QStringList{blank};
         QTest::newRow("count and first date empty")
             << true << false << QString() << QString() << QString() << QStringList{countQuestion, blank};
-        QTest::newRow("born on the laying date")
-            << true << false << date << u"2"_s << date << QStringList{u"?"_s + kOverwrite};
+        // A young of the pair without this brood's sibling code is not its young, whatever its birth date.
+        QTest::newRow("born on the laying date") << true << false << date << u"2"_s << date << QStringList{add2};
         QTest::newRow("born on another day") << true << false << date << u"2"_s << u"2023.01.01"_s << QStringList{add2};
     }
     void planPrompts()
@@ -331,10 +414,9 @@ private slots:
                              u"個体マスターへの登録は二重登録となります。\r詳細は［ペアリング記録．．．登録．．．子マス"
                              u"ターを登録］ヘルプを"
                              u"ご覧下さい。"_s;
-        // Broods 1 and 2 hatched on the same day: each shows the young of both.
-        QTest::newRow("brood 1") << 1 << false << QStringList{u"BA1-3"_s, u"BA1-4"_s, {}} << note << QString();
-        QTest::newRow("brood 2, same hatch date")
-            << 2 << false << QStringList{u"BA1-3"_s, u"BA1-4"_s, {}} << note << QString();
+        // Broods 1 and 2 hatched on the same day: each shows its own young only.
+        QTest::newRow("brood 1") << 1 << false << QStringList{u"BA1-3"_s, {}} << note << QString();
+        QTest::newRow("brood 2, same hatch date") << 2 << false << QStringList{u"BA1-4"_s, {}} << note << QString();
         QTest::newRow("brood 3 by sibling code") << 3 << false << QStringList{u"BA1-5"_s, {}} << note << QString();
         QTest::newRow("whole pair, hidden row left out")
             << 1 << true << QStringList{u"BA1-3"_s, u"BA1-4"_s, u"BA1-5"_s, u"BA1-8"_s, {}} << QString() << QString();

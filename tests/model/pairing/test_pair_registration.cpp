@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -367,6 +368,88 @@ private slots:
 
     // A page number MakeNewCode refuses, or a page that cannot be written, leaves no trace: no page, no
     // index row, no "PX" rows.
+    // A number the index no longer names is not free while young or a parent still name it, or while its page
+    // file holds a page; a file holding nothing but captions (a new class's) is.
+    void newPageNumberSkipsNumbersInUse_data()
+    {
+        QTest::addColumn<QString>("parents"); // wpco of a young
+        QTest::addColumn<QString>("own");     // wmco of another animal
+        QTest::addColumn<bool>("pageFile");   // BAP1-2.Txt holds a pair
+        QTest::addColumn<bool>("captionsOnly"); // BAP1-2.Txt holds captions only
+        QTest::addColumn<int>("page");
+        QTest::newRow("free") << QString() << QString() << false << false << 2;
+        QTest::newRow("young of a deleted pair") << u"BAP1-2"_s << QString() << false << false << 4;
+        QTest::newRow("own pair code of a deleted pair") << QString() << u"BAP1-2"_s << false << false << 4;
+        QTest::newRow("another class's pair code") << u"BAP12-2"_s << u"BXP1-2"_s << false << false << 2;
+        QTest::newRow("page file left behind") << QString() << QString() << true << false << 4;
+        QTest::newRow("captions only") << QString() << QString() << false << true << 2;
+    }
+    void newPageNumberSkipsNumbersInUse()
+    {
+        QFETCH(QString, parents);
+        QFETCH(QString, own);
+        QFETCH(bool, pageFile);
+        QFETCH(bool, captionsOnly);
+        QFETCH(int, page);
+        Root r;
+        r.pages({1, 3});
+        r.individual(u"BA1-3"_s, u"オス"_s, parents);
+        r.c.master.setCell(r.individual(u"BA1-4"_s, u"メス"_s), r.pos().wmco(), own);
+        if (pageFile || captionsOnly) {
+            PairPage left;
+            left.captions[0] = u"名前"_s;
+            if (pageFile)
+                left.memo = {u"消えたペアのメモ"_s};
+            QVERIFY(writePage(pageFilePath(r.c, 2), left));
+        }
+        r.individual(u"BA1-1"_s, u"オス"_s);
+        r.individual(u"BA1-2"_s, u"メス"_s);
+        const QByteArray before = readBytes(pageFilePath(r.c, 2));
+        PairRegistration f = r.form();
+        r.chooseBoth(f);
+        const NewPair made = f.create(kToday);
+        QVERIFY(made.created);
+        QCOMPARE(made.pageNumber, page);
+        if (page != 2)
+            QCOMPARE(readBytes(pageFilePath(r.c, 2)), before);
+    }
+
+    // What was typed into a page no pair owned yet becomes the new pair's page; the parents are the chosen.
+    void typedPageGoesIntoTheNewPair()
+    {
+        Root r;
+        r.individual(u"BA1-1"_s, u"オス"_s);
+        r.individual(u"BA1-2"_s, u"メス"_s);
+        PairPage typed;
+        typed.captions = r.pageCaptions();
+        typed.setText(SlotPairName, u"春のペア"_s);
+        typed.setText(SlotMaleCode, u"打ち間違い"_s);
+        typed.setText(SlotFree, u"棚2"_s);
+        typed.cageKind = u"金網"_s;
+        typed.memo = {u"先に書いたメモ"_s};
+        typed.results = {r.titles, QStringList(r.titles.size(), QString())};
+        typed.results[1][0] = u"1"_s;
+        typed.results[1][1] = u"2024.05.01"_s;
+        PairRegistration f = r.form();
+        f.setTypedPage(typed);
+        r.chooseBoth(f);
+        const NewPair made = f.create(kToday);
+        QVERIFY(made.created);
+        PairPage p;
+        QVERIFY(readPage(pageFilePath(r.c, 1), p).ok);
+        QCOMPARE(p.text(SlotPairName), u"春のペア"_s);
+        QCOMPARE(p.pairCode(), u"BAP1-1"_s);
+        QCOMPARE(p.text(SlotMaleCode), u"BA1-1"_s);
+        QCOMPARE(p.text(SlotFemaleCode), u"BA1-2"_s);
+        QCOMPARE(p.text(SlotFormed), u"2024.06.01"_s);
+        QCOMPARE(p.text(SlotFree), u"棚2"_s);
+        QCOMPARE(p.cageKind, u"金網"_s);
+        QCOMPARE(p.memo, QStringList{u"先に書いたメモ"_s});
+        QCOMPARE(p.results.value(1).value(1), u"2024.05.01"_s);
+        QCOMPARE(p.caption(13), u"オス体重"_s);
+        QCOMPARE(p.text(13), u"15"_s);
+    }
+
     void nothingIsCreatedOnFailure()
     {
         {
@@ -391,7 +474,9 @@ private slots:
         r.pages({1});
         r.individual(u"BA1-1"_s, u"オス"_s);
         r.individual(u"BA1-2"_s, u"メス"_s);
-        QVERIFY(QDir().mkpath(pageFilePath(r.c, 2))); // the page cannot be written there
+        // The index cannot be written (a folder stands in its place), so neither can the page.
+        QVERIFY(QFile::remove(pairIndexPath(r.c)));
+        QVERIFY(QDir().mkpath(pairIndexPath(r.c)));
         const QList<QStringList> indexBefore = r.index.table.allRows();
         PairRegistration f = r.form(RegistrationMode::Simulation);
         r.chooseBoth(f);

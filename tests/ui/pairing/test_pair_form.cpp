@@ -400,8 +400,11 @@ private slots:
         QCOMPARE(o.form->sub.smallClassName, u"文鳥"_s);
         QCOMPARE(o.form->undo.counter(), step);
 
+        // 文鳥 has no pages: what was typed is thrown away only when the user says so.
+        QVERIFY(o.messages.texts().contains(pairing::PairSession::blankPageQuestion()));
         o.pair->eblEdit[pairing::SlotFemaleCode - 1]->clear();
         o.pair->eblEdit[pairing::SlotFemaleBreed - 1]->clear();
+        o.messages.answers = {msg::ResultYes};
         o.form->Undo1Click();
         QVERIFY(!o.pair->isVisible());
         QCOMPARE(o.form->sub.smallClassName, u"十姉妹"_s);

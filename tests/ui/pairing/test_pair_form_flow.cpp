@@ -8,12 +8,14 @@
 #include "model/pairing/pair_links.h"
 #include "open_pair_form.h"
 #include "test_support.h"
+#include "ui/pairing/pair_reg_form.h"
 #include "ui/widgets/ext_grid.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -361,6 +363,90 @@ private slots:
 
     // Young typed into the child master and not registered: closing asks whether to close anyway, leaving
     // the page asks whether to register them first (and registers them without a further message).
+    // F2 and the child master's registration act on the brood under the cursor and leave the cursor there,
+    // so that the next command acts on the same brood.
+    void commandsKeepTheUsersRow()
+    {
+        OpenPairForm o;
+        TPairForm* w = o.pair;
+        TExtGrid* grid = w->ExtGrid1;
+        const ColumnPositions& pos = o.form->openedClass().positions;
+        focus(grid);
+        grid->setCurrentCell(1, grid->rowCount() - 1);
+        while (grid->rowCount() <= 4)
+            QTest::keyClick(grid, Qt::Key_Down);
+        for (int row = 2; row <= 4; ++row) {
+            grid->setCellText(resultColumn(w, u"whmd"_s), row, u"2025.0%1.01"_s.arg(row));
+            grid->setCellText(resultColumn(w, u"wfuk"_s), row, u"2025.0%1.15"_s.arg(row));
+            grid->setCellText(resultColumn(w, u"wbra"_s), row, u"1"_s);
+        }
+        grid->setCurrentCell(1, 3);
+        o.messages.answers = {msg::ResultOk};
+        w->DirectRegister->trigger();
+        QCOMPARE(grid->row(), 3);
+        QCOMPARE(grid->cellText(resultColumn(w, u"wtou"_s), 3), u"済"_s);
+
+        w->ChildShowClick(false);
+        TExtGrid* child = w->ChildGrid;
+        QCOMPARE(child->cellText(pos.wfco(), 1), u"3R-1"_s);
+        child->setCellText(pos.wbik(), 1, u"変更"_s);
+        w->session().child.modified = true;
+        w->ChildRegisterClick(true);
+        QCOMPARE(grid->row(), 3);
+        w->ChildShowClick(false);
+        QCOMPARE(child->cellText(pos.wbik(), 1), u"変更"_s);
+    }
+
+    // A class without pages shows the captions of its big class. What a breeder types there before the first
+    // pair is not thrown away unasked: leaving the page asks, and a new pair takes it into its page.
+    void classWithoutPages()
+    {
+        OpenPairForm o([](const DataRoot& root) {
+            QDir folder(root.smallFolder(pedigree::finches()));
+            for (const QString& f : folder.entryList({u"*.Txt"_s, u"Pair.idx"_s}, QDir::Files))
+                QVERIFY(folder.remove(f));
+        });
+        TPairForm* w = o.pair;
+        QCOMPARE(w->PageCountLabel->text(), u"0"_s);
+        QCOMPARE(w->pLabel[0]->text(), u"ペア名称"_s);
+        QCOMPARE(w->pLabel[3]->text(), u"オスコード"_s);
+        QCOMPARE(w->pLabel[8]->text(), u"ケージ種類"_s);
+        QCOMPARE(o.messages.texts(), QStringList());
+
+        w->EblMemo1->setPlainText(u"先に書いたメモ"_s);
+        w->ExtGrid1->setCellText(resultColumn(w, u"whmd"_s), 1, u"2025.04.01"_s);
+        QVERIFY(w->pageModified());
+        o.messages.answers = {msg::ResultNo};
+        w->NextClick();
+        QCOMPARE(o.messages.texts(), QStringList{pairing::PairSession::blankPageQuestion()});
+        QVERIFY(w->pageModified());
+        QCOMPARE(w->EblMemo1->toPlainText(), u"先に書いたメモ"_s);
+
+        o.messages.messages.clear();
+        QList<int> rows{15, 12};
+        w->pairChooser = [&rows](pairing::Side) -> std::optional<int> { return rows.takeFirst(); };
+        w->runPairRegistration = [](TPairRegForm& f) {
+            f.SelectClick(pairing::Side::Male);
+            f.SelectClick(pairing::Side::Female);
+            f.OkClick();
+        };
+        w->NewPairClick();
+        QCOMPARE(o.messages.texts(), QStringList());
+        const QString code = o.box(pairing::SlotPairCode);
+        QVERIFY(!code.isEmpty());
+        QCOMPARE(o.box(pairing::SlotMaleCode), pedigree::code(15));
+        QCOMPARE(w->EblMemo1->toPlainText(), u"先に書いたメモ"_s);
+        QCOMPARE(w->ExtGrid1->cellText(resultColumn(w, u"whmd"_s), 1), u"2025.04.01"_s);
+        QCOMPARE(w->PageCountLabel->text(), u"1"_s);
+        PairPage saved;
+        QVERIFY(pairing::readPage(pairing::pageFilePath(o.form->openedClass(), code), saved).ok);
+        QCOMPARE(saved.memo, QStringList{u"先に書いたメモ"_s});
+        QCOMPARE(saved.caption(1), u"ペア名称"_s);
+        const QByteArray index = test_support::readBytes(pairing::pairIndexPath(o.form->openedClass()));
+        QVERIFY(index.contains(test_support::sjis(u"ペア名称"_s)));
+        QVERIFY(!index.contains("pLabel"));
+    }
+
     void unregisteredYoungOnLeaving()
     {
         OpenPairForm o;
