@@ -4,6 +4,7 @@
 #include "model/master/open_class.h"
 #include "ui/master/main_window.h"
 #include "ui/widgets/ext_grid.h"
+#include "ui/widgets/master_columns.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -90,6 +91,8 @@ TInvSelectDlg::TInvSelectDlg(TForm1& main, QWidget* parent)
     ExtGrid1->setObjectName(QStringLiteral("ExtGrid1"));
     ExtGrid1->setTable(&m_selection.table);
     ExtGrid1->setReadOnly(true);
+    // Font, column widths and number formats as the master shows them.
+    showMasterColumns(*ExtGrid1, *main.ExtGrid1);
     const OpenClass& cls = main.openedClass();
     ExtGrid1->setDefaultRowHeight(qMax(8, int(cls.pet.rowHeight * main.screenDpi() / 96.0 + 0.5)));
     ExtGrid1->OnDrawCell = [this](int col, int row, QColor& background, QColor& text) {
@@ -129,19 +132,10 @@ TInvSelectDlg::TInvSelectDlg(TForm1& main, QWidget* parent)
     connect(ExtGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { GridPopup->popup(ExtGrid1->mapToGlobal(at)); });
 
-    // Column widths and number formats as the master shows them; the window as wide as the first columns.
-    const TExtGrid* shown = main.ExtGrid1;
-    ExtGrid1->mColNumList = shown->mColNumList;
-    ExtGrid1->mColCommaList = shown->mColCommaList;
-    ExtGrid1->mColDotList = shown->mColDotList;
-    ExtGrid1->mColMinusList = shown->mColMinusList;
-    ExtGrid1->mColShowZero = shown->mColShowZero;
+    // The window as wide as the first columns.
     int width = kWidthMargin;
-    for (int c = 0; c < cls.columns.size(); ++c) {
-        ExtGrid1->setColWidth(c, cls.columns[c].width);
-        if (c < kShownColumns)
-            width += cls.columns[c].width;
-    }
+    for (int c = 0; c < kShownColumns && c < cls.columns.size(); ++c)
+        width += cls.columns[c].width;
     resize(width, 480);
 }
 

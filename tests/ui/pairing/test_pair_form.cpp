@@ -1,3 +1,4 @@
+#include "grid_columns.h"
 #include "model/core/settings_files.h"
 #include "model/pairing/offspring.h"
 #include "open_pair_form.h"
@@ -408,6 +409,21 @@ private slots:
         o.form->Undo1Click();
         QVERIFY(!o.pair->isVisible());
         QCOMPARE(o.form->sub.smallClassName, u"十姉妹"_s);
+    }
+
+    // The child master shows the master's columns as the main window does (in the main window's own
+    // font), before and after its young are shown.
+    void childMasterColumnsAsTheMaster()
+    {
+        Open o({}, [](TForm1& main) {
+            QFont larger = main.font();
+            larger.setPointSize(larger.pointSize() + 2);
+            main.setFont(larger);
+        });
+        QCOMPARE(columnsUnlikeTheMaster(*o.pair->ChildGrid, *o.form->ExtGrid1).join(u';'), QString());
+        o.pair->ChildShowClick(true);
+        QVERIFY(o.pair->ChildGrid->rowCount() > 2);
+        QCOMPARE(columnsUnlikeTheMaster(*o.pair->ChildGrid, *o.form->ExtGrid1).join(u';'), QString());
     }
 
     // The child master's keys: a young added by hand in 表示１ and registered, the refusals, and its

@@ -1,4 +1,5 @@
 #include "finch_root.h"
+#include "grid_columns.h"
 #include "model/core/message.h"
 #include "model/core/settings_files.h"
 #include "model/master/view_options.h"
@@ -218,11 +219,15 @@ private slots:
         o.form->ShowLineExClick();
         QVERIFY(o.form->specificRowsHidden());
         o.form->ExtGrid1->setCurrentCell(1, 4);
+        QFont larger = o.form->font(); // the master's own font, not the application's
+        larger.setPointSize(larger.pointSize() + 2);
+        o.form->setFont(larger);
 
         TInvSelectDlg d(*o.form);
         QCOMPARE(d.windowTitle(), u"個体品種の選択"_s);
         d.selection().tag = selection::kNewReservationTag;
         d.prepare();
+        QCOMPARE(columnsUnlikeTheMaster(*d.grid(), *o.form->ExtGrid1).join(u';'), QString());
         QCOMPARE(d.grid()->row(), 4);
         QVERIFY(d.grid()->isRowHidden(2));
         QVERIFY(d.HideRowsButton->isChecked());
