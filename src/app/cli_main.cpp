@@ -79,6 +79,8 @@ int main(int argc, char* argv[])
     if (root.isEmpty())
         root = app_paths::defaultDataRoot(QCoreApplication::applicationDirPath(), app_paths::documentsLocation());
 
+    print(stderr, cli::finishInterruptedChange(root));
+
     if (command == QStringLiteral("classes") && rest.isEmpty())
         return finish(cli::listClasses(root));
     if (command == QStringLiteral("verify") && rest.isEmpty())

@@ -12,6 +12,7 @@
 #include "model/lineage/page_source.h"
 #include "model/pairing/pair_index_lookup.h"
 #include "model/pairing/pair_store.h"
+#include "model/core/journal.h"
 #include "model/core/safe_write.h"
 #include "model/core/settings_files.h"
 #include "model/core/single_instance.h"
@@ -38,6 +39,20 @@ QString asLines(QString message)
     message.replace(u'\r', u'\n');
     return message + u'\n';
 }
+
+} // namespace
+
+QString finishInterruptedChange(const QString& root)
+{
+    journal::setDataRoot(root);
+    SingleInstance instance;
+    if (!instance.tryLock())
+        return {};
+    const QString message = journal::recoveryMessage(journal::recover(root));
+    return message.isEmpty() ? QString() : asLines(message);
+}
+
+namespace {
 
 Result failure(const QString& message, int status = 1)
 {

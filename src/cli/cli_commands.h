@@ -19,6 +19,10 @@ struct Result
 // Every big class, registered mid class and small class, one per line: the class path (big/mid/small),
 // a tab, its code, and for a small class a tab and its file number.
 Result listClasses(const QString& root);
+// A change of several files that a crash cut off is finished first (unless the program runs on the data
+// root: its own change may be under way). Returns what to print on standard error.
+QString finishInterruptedChange(const QString& root);
+
 
 enum class TableFormat { Csv, Tsv };
 

@@ -1,5 +1,6 @@
 #include "model/core/safe_write.h"
 #include "model/core/data_root.h"
+#include "model/core/journal.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -129,14 +130,15 @@ Result commit(const Prepared& p)
         return failure(e);
     }
     // Until the folder is synced the new name may not survive a power cut: that is a failed write too.
+    // The new content is in place from here on: a failure only means it may not be durable yet.
     const int dfd = ::open(p.dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
-        return failure(errno);
+        return Result{false, systemError(errno), true};
     const bool synced = stepAllowed() && ::fsync(dfd) == 0;
     const int e = errno;
     ::close(dfd);
     if (!synced)
-        return failure(e);
+        return Result{false, systemError(e), true};
     return {};
 }
 
@@ -162,6 +164,66 @@ Result writeFile(const QString& path, const QByteArray& bytes)
     return writeVia(path, [&](int fd, int& err) { return writeBytes(fd, bytes, err); });
 }
 
+namespace {
+
+// The files of one change, all prepared, go in through the journal of the data root: once it is written
+// they are decided, and a stop or a failed rename is finished at the next opening.
+Result commitJournaled(const QString& root, const QList<Prepared>& prepared)
+{
+    QList<std::pair<QString, QString>> steps;
+    for (const Prepared& p : prepared)
+        steps.append({QFile::decodeName(p.temp), QFile::decodeName(p.target)});
+    const QString file = journal::path(root);
+    if (const Result r = writeFile(file, journal::encode(root, steps)); !r) {
+        for (const Prepared& p : prepared)
+            ::unlink(p.temp.constData());
+        return r;
+    }
+    Result result;
+    for (const Prepared& p : prepared) {
+        Prepared step = p;
+        step.fault = p.fault == Fault::Rename ? Fault::Rename : Fault::None;
+        const bool renamed = step.fault != Fault::Rename && stepAllowed() &&
+                             ::rename(step.temp.constData(), step.target.constData()) == 0;
+        if (!renamed) {
+            // The temporary file stays: the journal names it, and the next opening puts it in place.
+            const int e = step.fault == Fault::Rename ? EACCES : errno;
+            if (result.ok)
+                result = Result{false, systemError(e), true};
+            continue;
+        }
+        const int dfd = ::open(step.dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool synced = dfd >= 0 && stepAllowed() && ::fsync(dfd) == 0;
+        const int e = errno;
+        if (dfd >= 0)
+            ::close(dfd);
+        if (!synced && result.ok)
+            result = Result{false, systemError(e), true};
+    }
+    if (!result.ok)
+        return result; // the journal stays until the next opening finishes it
+    const QByteArray name = QFile::encodeName(file);
+    const int rfd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (stepAllowed() && ::unlink(name.constData()) == 0 && rfd >= 0)
+        ::fsync(rfd);
+    if (rfd >= 0)
+        ::close(rfd);
+    return result;
+}
+
+bool insideJournalRoot(const QString& root, const QList<std::pair<QString, QByteArray>>& files)
+{
+    if (root.isEmpty() || files.size() < 2)
+        return false;
+    const QString prefix = root.endsWith(u'/') ? root : root + u'/';
+    for (const auto& file : files)
+        if (!QFileInfo(file.first).absoluteFilePath().startsWith(prefix))
+            return false;
+    return true;
+}
+
+} // namespace
+
 Result writeFiles(const QList<std::pair<QString, QByteArray>>& files)
 {
     QList<Prepared> prepared;
@@ -176,6 +238,8 @@ Result writeFiles(const QList<std::pair<QString, QByteArray>>& files)
         }
         prepared.append(p);
     }
+    if (const QString root = journal::dataRoot(); insideJournalRoot(root, files))
+        return commitJournaled(root, prepared);
     // A second name for every old file, so that the ones already replaced can be put back when a later
     // rename fails; a file that did not exist is taken away again.
     struct Old
@@ -212,7 +276,9 @@ Result writeFiles(const QList<std::pair<QString, QByteArray>>& files)
                     old.name.clear(); // kept: the only copy of the old content now
             }
             dropOld();
-            return r;
+            Result failed = r;
+            failed.committed = false; // every file was put back
+            return failed;
         }
     }
     dropOld();

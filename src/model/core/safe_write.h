@@ -16,6 +16,9 @@ struct Result
 {
     bool ok = true;
     QString error; // the system's description of the failure, for the caller's message
+    // Failed, yet decided: the new contents are in place, or will be put in place by the journal when the
+    // data root is next opened. A caller must not undo its other steps then.
+    bool committed = false;
 
     explicit operator bool() const { return ok; }
 };
@@ -24,8 +27,10 @@ struct Result
 Result writeFile(const QString& path, const QByteArray& bytes);
 
 // Writes several files as one: every content is written and synced under its temporary name first, and
-// only when all of them are there are they renamed over their targets. A failure leaves every old file
-// as it was (files already renamed are put back).
+// only when all of them are there are they renamed over their targets. Inside the data root of the journal
+// (journal.h) the renames are recorded first, so that a stop between two of them is finished at the next
+// opening; a failure before that leaves every old file as it was. Elsewhere a failed rename puts the files
+// already renamed back.
 Result writeFiles(const QList<std::pair<QString, QByteArray>>& files);
 
 // Copies the file source to target through the same steps (content streamed, not held in memory).

@@ -490,21 +490,33 @@ QString writeMasterFile(const QString& path, const CellTable& table)
     return res ? QString() : res.error;
 }
 
+QString encodeMasterAndColumnFiles(const QString& masterPath, const CellTable& table, const QString& columnPath,
+                                   const ColumnDefs& columns, int dataVersion,
+                                   QList<std::pair<QString, QByteArray>>& files)
+{
+    QByteArray master;
+    QByteArray columnFile;
+    QString error = encodeMaster(table, master);
+    if (error.isEmpty())
+        text_file::encodeLines(columnFileLines(columns, dataVersion), columnFile, &error);
+    if (!error.isEmpty())
+        return error;
+    files.append({file_utils::resolvePath(columnPath), columnFile});
+    files.append({file_utils::resolvePath(masterPath), master});
+    return {};
+}
+
 MasterSave writeMasterAndColumnFiles(const QString& masterPath, const CellTable& table, const QString& columnPath,
                                      const ColumnDefs& columns, int dataVersion)
 {
     // Both contents are made and written aside before either file is replaced: a master read under
     // another column file would show its cells under the wrong captions.
     MasterSave result;
-    QByteArray master;
-    QByteArray columnFile;
-    result.error = encodeMaster(table, master);
-    if (result.error.isEmpty())
-        text_file::encodeLines(columnFileLines(columns, dataVersion), columnFile, &result.error);
+    QList<std::pair<QString, QByteArray>> files;
+    result.error = encodeMasterAndColumnFiles(masterPath, table, columnPath, columns, dataVersion, files);
     if (!result.error.isEmpty())
         return result;
-    const auto written = safe_write::writeFiles(
-        {{file_utils::resolvePath(columnPath), columnFile}, {file_utils::resolvePath(masterPath), master}});
+    const auto written = safe_write::writeFiles(files);
     result.ok = bool(written);
     result.error = written.error;
     return result;

@@ -132,6 +132,12 @@ struct MasterSave
     QString error;   // why neither was: a character the files cannot hold, or the system's reason
 };
 
+// The contents of the master and its column file, to be written as one with other files; returns the
+// failure's text (a character the files cannot hold), empty when both were made.
+QString encodeMasterAndColumnFiles(const QString& masterPath, const CellTable& table, const QString& columnPath,
+                                   const ColumnDefs& columns, int dataVersion,
+                                   QList<std::pair<QString, QByteArray>>& files);
+
 // Writes the master and its column file as one: both are written, or neither changes.
 MasterSave writeMasterAndColumnFiles(const QString& masterPath, const CellTable& table, const QString& columnPath,
                                      const ColumnDefs& columns, int dataVersion);

@@ -1,5 +1,7 @@
 #include "model/master/open_class.h"
 
+#include "model/core/safe_write.h"
+
 #include "model/core/file_utils.h"
 
 #include <QDate>
@@ -195,6 +197,21 @@ std::optional<codes::MasterError> OpenClass::validate(bool strict)
 
 OpenClass::SaveResult OpenClass::saveMasterAndColumns(int dataVersion)
 {
+    QList<std::pair<QString, QByteArray>> files;
+    SaveResult r = masterSaveFiles(dataVersion, files);
+    if (r.outcome != SaveResult::Saved)
+        return r;
+    if (const safe_write::Result written = safe_write::writeFiles(files); !written) {
+        r.outcome = SaveResult::Failed;
+        r.error = written.error;
+        return r;
+    }
+    save1On = 0;
+    return r;
+}
+
+OpenClass::SaveResult OpenClass::masterSaveFiles(int dataVersion, QList<std::pair<QString, QByteArray>>& files)
+{
     SaveResult r;
     auto fail = [&r](const QString& error) {
         r.outcome = SaveResult::Failed;
@@ -228,9 +245,8 @@ OpenClass::SaveResult OpenClass::saveMasterAndColumns(int dataVersion)
     }
     // The master and its column file are written together or not at all.
     QDir().mkpath(QFileInfo(smallColumnFile()).absolutePath());
-    const MasterSave saved = writeMasterAndColumnFiles(path, master, smallColumnFile(), columns, dataVersion);
-    if (!saved.ok)
-        return fail(saved.error); // names a character the file cannot hold, so the user can correct it
-    save1On = 0;
+    if (const QString error = encodeMasterAndColumnFiles(path, master, smallColumnFile(), columns, dataVersion, files);
+        !error.isEmpty())
+        return fail(error); // names a character the file cannot hold, so the user can correct it
     return r;
 }

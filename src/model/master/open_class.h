@@ -117,5 +117,9 @@ public:
     // when it is missing. A table in which no row has a code writes nothing. Files that could not be
     // read, a read-only class, and a class that is not open are never written.
     SaveResult saveMasterAndColumns(int dataVersion);
+    // The same steps up to the writing: the two files are added to files, to be written as one with other
+    // files of the same change; once written, save1On is to be cleared by the caller. Saved: added;
+    // NothingToSave: none to add; Failed: the error.
+    SaveResult masterSaveFiles(int dataVersion, QList<std::pair<QString, QByteArray>>& files);
 
 };

@@ -754,16 +754,8 @@ bool insertResultRow(PageRef& ref, int r)
 QStringList saveAfterSiblingChange(OpenClass& cls, pairing::PairIndex& index, const pairing::PairPage& page,
                                    const pairing::PageSaveOptions& options)
 {
-    if (const QString error = pairing::savePage(cls, index, page, options); !error.isEmpty())
-        return {error};
-    const OpenClass::SaveResult saved = cls.saveMasterAndColumns(kRunningVersion);
-    if (saved.outcome != OpenClass::SaveResult::Failed)
-        return {};
-    QString text = QStringLiteral("個体マスターファイルの保存に失敗しました。");
-    if (!saved.error.isEmpty())
-        text += u'\r' + saved.error;
     markChanged(cls);
-    return {text};
+    return pairing::savePageWithMaster(cls, index, page, options).messages;
 }
 
 // --- own pair codes ---

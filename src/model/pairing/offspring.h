@@ -186,10 +186,9 @@ bool deleteResultRow(PageRef& ref, int r);
 // Inserts an empty results row at r; the young of the registered rows below get a row part one more.
 bool insertResultRow(PageRef& ref, int r);
 
-// Saves the page (with its index row) and then the master with its column file. The page goes first:
-// when it cannot be written, the master is not written either and both stay marked changed. When the
-// master cannot be written after the page was, the master stays marked changed so that its next save
-// (or the close query) writes it. The master is written as its cells stand: a window that shows marks
+// Saves the page (with its index row) and the master with its column file as one change: all are
+// written or none, and a stop between two files is finished at the next opening. When they cannot be
+// written both stay marked changed. The master is written as its cells stand: a window that shows marks
 // in them (the reservation colouring of the remarks) takes those off first. Returns the messages to
 // show, none on success.
 QStringList saveAfterSiblingChange(OpenClass& cls, pairing::PairIndex& index, const pairing::PairPage& page,

@@ -160,14 +160,14 @@ QString PairRegistration::checkRefusal() const
     return {};
 }
 
-// The provisional copies of the two animals at the end of the master's rows, saved with the master. False,
-// with the rows taken out again, when the master could not be saved.
-bool PairRegistration::addSimulationRows(const QString& pairCode, int simulations, NewPair& out, int& firstRow)
+// The provisional copies of the two animals after the master's last coded row (in memory: they are
+// written with the page).
+void PairRegistration::addSimulationRows(const QString& pairCode, int simulations)
 {
     OpenClass& c = m_class;
     CellTable& master = c.master;
     const ColumnPositions& pos = c.positions;
-    firstRow = countMaxMline(master, pos.wcod()) + 1;
+    const int firstRow = countMaxMline(master, pos.wcod()) + 1;
     master.insertRowsAt(firstRow, 2);
     for (const auto& [from, to] : {std::pair{m_male.row, firstRow}, std::pair{m_female.row, firstRow + 1}}) {
         QStringList cells = master.row(from);
@@ -179,16 +179,6 @@ bool PairRegistration::addSimulationRows(const QString& pairCode, int simulation
         master.setRow(to, cells);
     }
     master.renumber();
-    const OpenClass::SaveResult saved = c.saveMasterAndColumns(kRunningVersion);
-    if (saved.outcome != OpenClass::SaveResult::Failed)
-        return true;
-    master.removeRowsAt(firstRow, 2);
-    master.renumber();
-    QString text = QStringLiteral("個体マスターファイルの保存に失敗しました。");
-    if (!saved.error.isEmpty())
-        text += u'\r' + saved.error;
-    out.messages.append(text);
-    return false;
 }
 
 // Added slots whose caption names a sex take the cell of that parent's row in the first master column
@@ -240,9 +230,14 @@ NewPair PairRegistration::create(const QDate& today)
     // A simulation copies the two master rows: both must be there.
     if (simulation && (m_male.row < 1 || m_female.row < 1))
         return out;
-    int simulationRow = 0;
-    if (simulation && !addSimulationRows(pairCode, simulations, out, simulationRow))
-        return out;
+    // Everything the new pair changes in memory is kept to be put back when its files cannot be written.
+    const QList<QStringList> masterBefore = c.master.allRows();
+    const int masterColumns = c.master.columns();
+    const int changedBefore = c.save1On;
+    if (simulation) {
+        addSimulationRows(pairCode, simulations);
+        c.save1On = qMax(c.save1On, 1);
+    }
     const QHash<QString, int> rows = rowsByCode();
 
     int position = m_index.table.rows();
@@ -284,27 +279,22 @@ NewPair PairRegistration::create(const QDate& today)
         m_page.setText(SlotFormed, todayInDateForm(c, today));
     fillSexSlots(rows);
 
-    // The index row is written with the page; when they cannot be written nothing of the new pair stays.
+    // The page, its index row and the master (the parents' own pair codes, the simulation's copies) are
+    // written as one change; when they cannot be written nothing of the new pair stays.
+    offspring::keepOwnPairCodes(c, m_page);
     const QList<QStringList> indexBefore = m_index.table.allRows();
     const int indexColumns = m_index.table.columns();
     PageSaveOptions options;
     options.position = position;
     options.resultTitles = m_resultTitles;
-    if (const QString error = savePage(c, m_index, m_page, options); !error.isEmpty()) {
+    const PageSave saved = savePageWithMaster(c, m_index, m_page, options);
+    out.messages += saved.messages;
+    if (!saved.saved && !saved.committed) {
         m_index.table.reset(indexBefore, indexColumns);
-        out.messages.append(error);
-        if (simulation) {
-            c.master.removeRowsAt(simulationRow, 2);
-            c.master.renumber();
-            const OpenClass::SaveResult saved = c.saveMasterAndColumns(kRunningVersion);
-            if (saved.outcome == OpenClass::SaveResult::Failed && c.save1On == 0)
-                c.save1On = 1;
-        }
+        c.master.reset(masterBefore, masterColumns);
+        c.save1On = changedBefore;
         return out;
     }
-    // The parents' own pair codes name the page once it exists.
-    offspring::keepOwnPairCodes(c, m_page);
-
     out.created = true;
     out.row = position;
     out.pageNumber = number.page;

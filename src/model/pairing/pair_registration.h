@@ -99,7 +99,7 @@ public:
 private:
     ChosenSide listRow(int row) const;
     QHash<QString, int> rowsByCode() const;
-    bool addSimulationRows(const QString& pairCode, int simulations, NewPair& out, int& firstRow);
+    void addSimulationRows(const QString& pairCode, int simulations);
     void fillSexSlots(const QHash<QString, int>& rows);
 
     OpenClass& m_class;

@@ -2,6 +2,8 @@
 
 #include "model/core/cp932_codec.h"
 #include "model/core/safe_write.h"
+#include "model/core/text_file.h"
+#include "model/core/file_utils.h"
 #include "model/master/master_editing.h"
 #include "model/master/class_tree.h"
 #include "model/master/open_class.h"
@@ -628,7 +630,16 @@ Outcome PairSession::save(bool withLayout)
         else if (const QString e = savePairColumns(c, layout); !e.isEmpty())
             o.messages.append(e);
     }
-    if (const QString e = savePage(c, m_index, page, saveOptions()); !e.isEmpty()) {
+    // With the master opened with us, the master goes with the page when it holds changes (the parents'
+    // own pair codes, the young): one change, never half written.
+    if (c.root.masterFile(c.names()) == m_masterAtOpen) {
+        const PageSave saved = savePageWithMaster(c, m_index, page, saveOptions());
+        o.messages += saved.messages;
+        if (!saved.saved) {
+            o.stopped = true;
+            return o;
+        }
+    } else if (const QString e = savePage(c, m_index, page, saveOptions()); !e.isEmpty()) {
         o.messages.append(e);
         o.stopped = true;
         return o;
@@ -1042,23 +1053,41 @@ Outcome PairSession::changeColumn(int column, bool insert)
                 paths.append(c.root.pageFile(other, pair_code::make(c.midClassCode(), fNo, n)));
     }
 
-    // The current page and the layout first: when they cannot be written nothing else changes.
+    // The current page, the layout and every page of the mid class, each at whatever level it is (one of an
+    // older level is converted later with its cells in their columns), are written as one change: a stop
+    // half-way would leave pages whose cells stand under another column's title.
+    QList<std::pair<QString, QByteArray>> files;
     PageSaveOptions options = saveOptions();
     options.columnChanging = true;
     QString error = pairCodeTaken();
-    if (error.isEmpty() && !pageNumber.isEmpty() && !currentPairCode().isEmpty())
-        error = savePage(c, m_index, page, options);
+    const bool withPage = !pageNumber.isEmpty() && !currentPairCode().isEmpty();
+    const QString currentPath = withPage ? file_utils::resolvePath(pageFilePath(c, currentPairCode())) : QString();
+    if (error.isEmpty() && withPage)
+        error = pageSaveFiles(c, m_index, page, options, files);
+    if (error.isEmpty() && c.readOnly())
+        error = columnsWriteFailedMessage();
+    QByteArray columnBytes;
+    if (error.isEmpty() && !text_file::encodeLines(pairColumnLines(layout), columnBytes, &error))
+        error = columnsWriteFailedMessage() + kBreak + error;
+    if (error.isEmpty()) {
+        QDir().mkpath(QFileInfo(pairColumnFilePath(c)).absolutePath());
+        files.append({file_utils::resolvePath(pairColumnFilePath(c)), columnBytes});
+    }
+    for (const QString& path : paths) {
+        if (!error.isEmpty())
+            break;
+        if (file_utils::resolvePath(path) != currentPath)
+            error = changedPageColumn(path, column, resultTitles(), files);
+    }
     if (error.isEmpty())
-        error = savePairColumns(c, layout);
+        if (const safe_write::Result w = safe_write::writeFiles(files); !w && !w.committed)
+            error = columnsWriteFailedMessage() + kBreak + w.error;
     if (!error.isEmpty())
         return restore(error);
     pageModified = false;
-
-    // Every page takes the change in its table, at whatever level it is (one of an older level is
-    // converted later with its cells in their columns).
-    for (const QString& path : paths)
-        if (const QString e = changePageColumn(path, column, resultTitles()); !e.isEmpty())
-            o.messages.append(e);
+    // pColumList.ini is at the current level now.
+    if (const QString e = savePairColumns(c, layout); !e.isEmpty())
+        o.messages.append(e);
     loadPairIndex(c, m_index);
     append(o, readUnit(false));
     return o;

@@ -139,7 +139,57 @@ QString pagePathOfCode(const OpenClass& c, const QString& midCode, const QString
 
 } // namespace
 
-QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, const PageSaveOptions& options)
+QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, const PageSaveOptions& options,
+                 bool* committed)
+{
+    QList<std::pair<QString, QByteArray>> files;
+    if (const QString error = pageSaveFiles(c, index, page, options, files); !error.isEmpty())
+        return error;
+    QDir().mkpath(c.root.smallFolder(c.names()));
+    const safe_write::Result written = safe_write::writeFiles(files);
+    if (committed)
+        *committed = written.ok || written.committed;
+    return written ? QString() : indexWriteFailedMessage();
+}
+
+PageSave savePageWithMaster(OpenClass& c, PairIndex& index, const PairPage& page, const PageSaveOptions& options)
+{
+    PageSave out;
+    QList<std::pair<QString, QByteArray>> files;
+    if (const QString error = pageSaveFiles(c, index, page, options, files); !error.isEmpty()) {
+        out.messages.append(error);
+        return out;
+    }
+    // The master goes with the page when it holds changes (the young, the parents' own pair codes): a stop
+    // between the two would leave each naming what the other does not hold.
+    QDir().mkpath(c.root.smallFolder(c.names()));
+    bool withMaster = false;
+    if (c.save1On != 0) {
+        const OpenClass::SaveResult master = c.masterSaveFiles(kRunningVersion, files);
+        withMaster = master.outcome == OpenClass::SaveResult::Saved;
+        if (master.outcome == OpenClass::SaveResult::Failed)
+            out.messages.append(masterWriteFailedMessage() +
+                                (master.error.isEmpty() ? QString() : u'\r' + master.error));
+    }
+    const safe_write::Result written = safe_write::writeFiles(files);
+    out.committed = written.ok || written.committed;
+    if (!written) {
+        out.messages.prepend(indexWriteFailedMessage() + (written.error.isEmpty() ? QString() : u'\r' + written.error));
+        return out;
+    }
+    out.saved = true;
+    if (withMaster)
+        c.save1On = 0;
+    return out;
+}
+
+QString masterWriteFailedMessage()
+{
+    return QStringLiteral("個体マスターファイルの保存に失敗しました。");
+}
+
+QString pageSaveFiles(const OpenClass& c, PairIndex& index, const PairPage& page, const PageSaveOptions& options,
+                      QList<std::pair<QString, QByteArray>>& files)
 {
     if (options.searchRunning)
         return searchRunningMessage();
@@ -147,7 +197,6 @@ QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, con
         return noPageNumberMessage();
     if (c.readOnly())
         return readOnlyMessage();
-    QList<std::pair<QString, QByteArray>> files;
     QByteArray bytes;
     QString error;
     const bool withIndex = !options.columnChanging && flagAt(c.min.minFlags, flag_pos::pairDataLevel) != u'0';
@@ -165,13 +214,22 @@ QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, con
     if (!text_file::encodeLines(pageLines(page), bytes, &error))
         return error;
     files.append({file_utils::resolvePath(pageFilePath(c, page.pairCode())), bytes});
-    QDir().mkpath(c.root.smallFolder(c.names()));
-    if (!safe_write::writeFiles(files))
-        return indexWriteFailedMessage();
     return {};
 }
 
 QString changePageColumn(const QString& path, int column, const QStringList& titles)
+{
+    QList<std::pair<QString, QByteArray>> files;
+    if (const QString e = changedPageColumn(path, column, titles, files); !e.isEmpty())
+        return e;
+    if (files.isEmpty())
+        return {};
+    const safe_write::Result w = safe_write::writeFile(files[0].first, files[0].second);
+    return w ? QString() : path + u'\r' + w.error;
+}
+
+QString changedPageColumn(const QString& path, int column, const QStringList& titles,
+                          QList<std::pair<QString, QByteArray>>& files)
 {
     if (!file_utils::exists(path))
         return {};
@@ -193,8 +251,12 @@ QString changePageColumn(const QString& path, int column, const QStringList& tit
         }
         lines[2 + r] = line_codec::joinCells(cells);
     }
-    const safe_write::Result w = text_file::writeLines(path, lines);
-    return w ? QString() : path + u'\r' + w.error;
+    QByteArray bytes;
+    QString error;
+    if (!text_file::encodeLines(lines, bytes, &error))
+        return path + u'\r' + error;
+    files.append({file_utils::resolvePath(path), bytes});
+    return {};
 }
 
 namespace {

@@ -53,14 +53,34 @@ struct PageSaveOptions
 
 // Saves a page: its index row is written (except while a column changes or at data level '0') and the
 // index and the page are written together, all or nothing, the page under the pair code of slot 2.
-// Returns the message to show, empty on success.
-QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, const PageSaveOptions& options);
+// Returns the message to show, empty on success. committed: the new files are in place, or will be when
+// the data root is next opened (a failure after the point of no return): nothing is to be undone then.
+QString savePage(const OpenClass& c, PairIndex& index, const PairPage& page, const PageSaveOptions& options,
+                 bool* committed = nullptr);
+// The same with the master and its column file when the master holds changes (save1On), all as one change.
+// The master is no longer marked changed once written; one that cannot be made into a file does not keep
+// the page from being saved (its message comes after).
+struct PageSave
+{
+    QStringList messages; // to show, none on success
+    bool saved = false;     // the page and its index row were written
+    bool committed = false; // written, or decided: put in place when the data root is next opened
+};
+PageSave savePageWithMaster(OpenClass& c, PairIndex& index, const PairPage& page, const PageSaveOptions& options);
+// The files of saving a page (its index row is written into index first), to be written as one change.
+// Returns the message of a refusal, empty when the files were added.
+QString pageSaveFiles(const OpenClass& c, PairIndex& index, const PairPage& page, const PageSaveOptions& options,
+                      QList<std::pair<QString, QByteArray>>& files);
+QString masterWriteFailedMessage();
 
 // A results-table column inserted or deleted at column for all pages, in the page file at path (of any
 // level): rows of another width than titles gives take the change, row 0 gets the titles, and every
 // other line stays as it is, so a page of an older level stays one until its class is converted. A
 // missing file is left alone. Returns the message to show, empty when done.
 QString changePageColumn(const QString& path, int column, const QStringList& titles);
+// The same, the changed page added to files (none for a missing file) to be written as one change.
+QString changedPageColumn(const QString& path, int column, const QStringList& titles,
+                          QList<std::pair<QString, QByteArray>>& files);
 
 // --- older data ---
 

@@ -1,4 +1,6 @@
 #include "ui/master/main_window.h"
+
+#include "model/core/journal.h"
 #include "ui/pairing/pair_form.h"
 #include "ui/pairing/pair_index_form.h"
 
@@ -198,6 +200,10 @@ void TForm1::startUp()
     const QString root = this->root().path();
     if (recoverInterruptedRestore())
         QDir().mkpath(root);
+    // A change of several files cut off by a crash is finished before anything is read.
+    journal::setDataRoot(root);
+    if (const QString finished = journal::recoveryMessage(journal::recover(root)); !finished.isEmpty())
+        msg::showMessage(finished, msg::Information, msg::Ok, msg::DefOk);
 
     // A new user's data root is made by the setup that the installation marker asks for; a data root
     // that holds classes but lost its kind files is refused all the same.

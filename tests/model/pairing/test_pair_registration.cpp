@@ -485,11 +485,8 @@ private slots:
         QCOMPARE(made.messages.size(), 1);
         QCOMPARE(r.index.table.allRows(), indexBefore);
         QCOMPARE(r.c.master.rows(), 3);
-        OpenClass read(r.c.root);
-        read.columns = r.c.columns;
-        read.positions = r.c.positions;
-        QVERIFY(read.loadMaster(r.c.root.masterFile(r.c.names())).load.error.isEmpty());
-        QCOMPARE(countMaxMline(read.master, r.pos().wcod()), 2);
+        // The master goes with the page: it was not written either.
+        QVERIFY(!QFileInfo::exists(r.c.root.masterFile(r.c.names())));
     }
 };
 
