@@ -273,6 +273,25 @@ QList<int> pendingSerials(const ChildMaster& child, const OpenClass& cls)
 
 // --- direct registration ---
 
+QString siblingCodeMissingNote(int masterRow)
+{
+    return QStringList{
+        QString::number(masterRow) + QStringLiteral("行目の兄弟コードが空白です。"),
+        QStringLiteral("個体マスターと繁殖成績表の生年月日が違う場合、兄弟コード無し個体は表示されません。"),
+        QStringLiteral("子マスターの操作以前に「個体マスター」で兄弟コードを登録して下さい。"),
+        QStringLiteral("生年月日相違で兄弟コード未登録の場合、個体マスターへの登録は二重登録となります。"),
+        QStringLiteral("詳細は［ペアリング記録．．．登録．．．子マスターを登録］ヘルプをご覧下さい。"),
+    }
+        .join(u'\r');
+}
+
+QString noPairRefusal(const PageRef& ref)
+{
+    if (!ref.page.pairCode().isEmpty())
+        return {};
+    return QStringLiteral("ペア登録が済んでいません。") + u'\r' + QStringLiteral("「ペアの新規登録」を行って下さい。");
+}
+
 bool BroodPlan::refused() const
 {
     for (const Prompt& p : prompts)
@@ -293,6 +312,9 @@ BroodPlan planBroodRegistration(const PageRef& ref, int row, const WindowState& 
         return refuse(QStringLiteral("繁殖種類（小分類）が変更されています。登録できません。"));
     if (state.simulationRunning)
         return refuse(QStringLiteral("飼育舎の管理でシミュレーションが使われています。登録できません。"));
+    // Young of a page no pair owns would name no pair: they could never be found again.
+    if (const QString refusal = noPairRefusal(ref); !refusal.isEmpty())
+        return refuse(refusal);
 
     const int countColumn = resultColumn(ref.columns, QStringLiteral("wbra"));
     QString count = normaliseBlank(resultCell(ref.page, row, countColumn));
@@ -308,6 +330,16 @@ BroodPlan planBroodRegistration(const PageRef& ref, int row, const WindowState& 
         return refuse(QString::number(row) + QStringLiteral("行目は空白です。登録できせん。"));
 
     plan.existing = members(ref, row);
+    // A young of the pair without a sibling code, born on the brood's hatch date, is likely one of its own
+    // from before sibling codes were kept: adding the brood again would register it twice.
+    if (plan.existing.isEmpty()) {
+        const QString birth = broodCell(ref, row, u"wfuk");
+        const int sibling = ref.cls.positions.wfco();
+        const int born = ref.cls.positions.wymd();
+        for (int r : rowsOfPair(ref.cls, ref.page.pairCode()))
+            if (!birth.isEmpty() && ref.cls.master.cell(r, sibling).isEmpty() && ref.cls.master.cell(r, born) == birth)
+                return refuse(siblingCodeMissingNote(r));
+    }
     if (plan.existing.isEmpty() &&
         emptyRowsAfter(ref.cls.master, countMaxMline(ref.cls.master, ref.cls.positions.wcod()), plan.count).size() <
             plan.count)
@@ -468,15 +500,7 @@ ShowResult showChildMaster(ChildMaster& child, const PageRef& ref, int row, View
     child.table.reset(rows, child.table.columns());
 
     if (withoutSibling > 0)
-        shown.note =
-            QStringList{
-                QString::number(withoutSibling) + QStringLiteral("行目の兄弟コードが空白です。"),
-                QStringLiteral("個体マスターと繁殖成績表の生年月日が違う場合、兄弟コード無し個体は表示されません。"),
-                QStringLiteral("子マスターの操作以前に「個体マスター」で兄弟コードを登録して下さい。"),
-                QStringLiteral("生年月日相違で兄弟コード未登録の場合、個体マスターへの登録は二重登録となります。"),
-                QStringLiteral("詳細は［ペアリング記録．．．登録．．．子マスターを登録］ヘルプをご覧下さい。"),
-            }
-                .join(u'\r');
+        shown.note = siblingCodeMissingNote(withoutSibling);
     return shown;
 }
 
@@ -562,6 +586,10 @@ BreedEnter enterBreed(ChildMaster& child, PageRef& ref, int broodRow, int childR
         result.message = QStringLiteral("表示２ボタンでは新規登録できません。表示１ボタンをご利用下さい。");
         return result;
     }
+    if (const QString refusal = noPairRefusal(ref); !refusal.isEmpty()) {
+        result.message = refusal;
+        return result;
+    }
     const ChildSerial serial = chooseChildSerial(child, cls);
     if (serial.serial == 0) {
         result.message = serial.message;
@@ -599,6 +627,10 @@ Registration registerChildMaster(ChildMaster& child, PageRef& ref, int broodRow,
     OpenClass& cls = ref.cls;
     CellTable& master = cls.master;
     const int code = cls.positions.wcod();
+    if (const QString refusal = noPairRefusal(ref); !refusal.isEmpty()) {
+        done.message = refusal;
+        return done;
+    }
     if (broodCell(ref, broodRow, u"wfuk").isEmpty()) {
         done.message = QStringLiteral("繁殖成績表") + rowOf(broodRow) +
                        resultTitle(ref, resultColumn(ref.columns, QStringLiteral("wfuk"))) +

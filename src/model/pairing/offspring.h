@@ -50,6 +50,11 @@ bool isEmptyRow(const CellTable& table, int row);
 // The first count empty rows after row `after`, counting rows the master may still grow by.
 QList<int> emptyRowsAfter(const CellTable& master, int after, int count);
 
+// The note on a young of the pair without a sibling code (masterRow), which no brood shows.
+QString siblingCodeMissingNote(int masterRow);
+// Young are registered only into a page that a pair owns; the refusal, empty when it has its pair code.
+QString noPairRefusal(const PageRef& ref);
+
 // --- direct registration ---
 
 // One message of a plan: a question (OK / Cancel; Cancel stops) or a refusal (shown, then stop).

@@ -283,6 +283,8 @@ Outcome PairSession::readUnit(bool fromNavigation)
         childUndo.clear();
     }
     resultUndo.clear();
+    // A page number no index row holds shows the captions of the page shown before (the class's own).
+    const QStringList shownCaptions = page.captions;
     page = PairPage();
     pageModified = false;
     m_readPairCode.clear();
@@ -292,7 +294,10 @@ Outcome PairSession::readUnit(bool fromNavigation)
             // The page box keeps the number asked for, not the page shown before.
             pageNumber = QString::number(position);
             if (m_index.rowOfPairCode(code) < 0) {
-                setDefaultCaptions(page, bigClassIndexOf(c.pet.bigClassName));
+                if (shownCaptions.size() == kSlotCount && shownCaptions[0] != captionName(1))
+                    page.captions = shownCaptions;
+                else
+                    setDefaultCaptions(page, bigClassIndexOf(c.pet.bigClassName));
                 setTitles(page, layout.columns);
                 page.results.append(QStringList(layout.columns.size(), QString()));
                 page.results[1][0] = QStringLiteral("1");

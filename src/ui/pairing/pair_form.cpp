@@ -810,7 +810,8 @@ bool TPairForm::columnCommandStops()
 
 void TPairForm::InsertColClick()
 {
-    if (columnCommandStops())
+    takeInput();
+    if (columnCommandStops() || blankPageStops())
         return;
     if (warn(m_session.askInsertColumn().refusal))
         return;
@@ -822,7 +823,8 @@ void TPairForm::InsertColClick()
 
 void TPairForm::DeleteColClick()
 {
-    if (columnCommandStops())
+    takeInput();
+    if (columnCommandStops() || blankPageStops())
         return;
     const pairing::Ask a = m_session.askDeleteColumn(ExtGrid1->col(), true);
     if (warn(a.refusal))

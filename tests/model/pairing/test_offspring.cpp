@@ -203,6 +203,29 @@ private slots:
         QCOMPARE(youngOfBrood(f.ref, 2), QList<int>{3});
     }
 
+    // A page that no pair owns yet takes no young: they would name no pair.
+    void noYoungWithoutAPair()
+    {
+        Fixture f;
+        f.page.setText(pairing::SlotPairCode, QString());
+        f.hatched(1, u"2024.05.20"_s, u"2"_s);
+        const QString refusal = u"ペア登録が済んでいません。\r「ペアの新規登録」を行って下さい。"_s;
+        const QList<QStringList> rows = f.c.master.allRows();
+        const BroodPlan plan = planBroodRegistration(f.ref, 1, {});
+        QCOMPARE(promptTexts(plan), QStringList{u"!"_s + refusal});
+        QCOMPARE(registerBrood(f.ref, plan).written, 0);
+        ChildMaster child;
+        offspring::showChildMaster(child, f.ref, 1, View::Brood);
+        child.table.setCell(1, f.pos().whin(), u"並"_s);
+        const BreedEnter entered = enterBreed(child, f.ref, 1, 1);
+        QVERIFY(!entered.created);
+        QCOMPARE(entered.message, refusal);
+        child.table.setCell(1, f.pos().wcod(), u"BA1-7"_s);
+        QCOMPARE(registerChildMaster(child, f.ref, 1, true).message, refusal);
+        QCOMPARE(f.c.master.allRows(), rows);
+        QCOMPARE(f.broodCell(1, u"wtou"_s), QString());
+    }
+
     // New young go into rows that hold nothing: a note below the last code (sex and remark, no code) stays.
     void newYoungSkipRowsWithData_data()
     {
@@ -296,6 +319,10 @@ private slots:
         // A young of the pair without this brood's sibling code is not its young, whatever its birth date.
         QTest::newRow("born on the laying date") << true << false << date << u"2"_s << date << QStringList{add2};
         QTest::newRow("born on another day") << true << false << date << u"2"_s << u"2023.01.01"_s << QStringList{add2};
+        // Born on the hatch date, without a sibling code: likely the brood's own young from before sibling
+        // codes were kept; adding the brood would register it twice.
+        QTest::newRow("born on the hatch date without a sibling code")
+            << true << false << date << u"2"_s << u"2024.05.20"_s << QStringList{u"!"_s + siblingCodeMissingNote(1)};
     }
     void planPrompts()
     {

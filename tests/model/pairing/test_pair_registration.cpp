@@ -366,8 +366,6 @@ private slots:
         QCOMPARE(read.table.rows(), 5);
     }
 
-    // A page number MakeNewCode refuses, or a page that cannot be written, leaves no trace: no page, no
-    // index row, no "PX" rows.
     // A number the index no longer names is not free while young or a parent still name it, or while its page
     // file holds a page; a file holding nothing but captions (a new class's) is.
     void newPageNumberSkipsNumbersInUse_data()
@@ -450,6 +448,8 @@ private slots:
         QCOMPARE(p.text(13), u"15"_s);
     }
 
+    // A page number MakeNewCode refuses, or an index that cannot be written, leaves no trace: no page, no
+    // index row, no "PX" rows, nothing of the master.
     void nothingIsCreatedOnFailure()
     {
         {

@@ -228,12 +228,16 @@ private slots:
         // A number past the highest page number is bounded to it.
         QCOMPARE(s.goToPage(3).messages, QStringList());
         QCOMPARE(s.page.pairCode(), r.code(2));
-        // A page number that no index row holds.
+        // A page number that no index row holds: empty, with the captions of the class's pages (a new pair
+        // made from it takes them).
+        s.page.captions[12] = u"オス体重"_s;
         r.index.table.setCell(1, r.index.column(u"wcod"_s), QString());
         const Outcome missing = s.goToPage(1);
         QCOMPARE(missing.messages, QStringList{u"BAP1-1 はペアリング記録には登録されておりません。"_s});
         QCOMPARE(s.page.pairCode(), QString());
         QCOMPARE(s.page.text(SlotPairName), QString());
+        QCOMPARE(s.page.caption(1), u"ペア名称"_s);
+        QCOMPARE(s.page.caption(13), u"オス体重"_s);
     }
 
     void steppingInIndexOrder_data()

@@ -361,8 +361,6 @@ private slots:
             QCOMPARE(master.cell(rows.value(pedigree::code(parent)), pos.wmco()), pedigree::pairCode(2));
     }
 
-    // Young typed into the child master and not registered: closing asks whether to close anyway, leaving
-    // the page asks whether to register them first (and registers them without a further message).
     // F2 and the child master's registration act on the brood under the cursor and leave the cursor there,
     // so that the next command acts on the same brood.
     void commandsKeepTheUsersRow()
@@ -447,6 +445,8 @@ private slots:
         QVERIFY(!index.contains("pLabel"));
     }
 
+    // Young typed into the child master and not registered: closing asks whether to close anyway, leaving
+    // the page asks whether to register them first (and registers them without a further message).
     void unregisteredYoungOnLeaving()
     {
         OpenPairForm o;
