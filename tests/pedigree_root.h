@@ -65,10 +65,39 @@ inline QStringList pageLines(const Pair& p)
     return lines;
 }
 
+// Writes the master, one page per pair with Pair.idx, and the label sub-items; false when a file could not
+// be written.
+inline bool writeClass(const QString& dataRoot, const CellTable& master, const QList<Pair>& pairList,
+                       const QStringList& subItems)
+{
+    const DataRoot root(dataRoot);
+    if (!writeMasterFile(root.masterFile(finches()), master).isEmpty())
+        return false;
+
+    QDir().mkpath(root.pairingFolder(finches()));
+    QStringList index{QStringLiteral(" No,   ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,")};
+    for (const Pair& p : pairList) {
+        index.append(QStringLiteral("%1,ペア%1,%2,2024.01.0%1,,,").arg(p.page).arg(pairCode(p.page)));
+        if (!text_file::writeLines(root.pageFile(finches(), pairCode(p.page)), pageLines(p)))
+            return false;
+    }
+    if (!text_file::writeLines(root.pairIndex(finches()), index))
+        return false;
+
+    PetComSettings pet;
+    pet.bigClassName = finches().big;
+    pet.midClassName = finches().mid;
+    SubComSettings sub;
+    if (!readSubCom(dataRoot, pet, sub).isEmpty())
+        return false;
+    for (int i = 0; i < subItems.size() && i < int(sub.figureSubItems.size()); ++i)
+        sub.figureSubItems[size_t(i)] = subItems[i];
+    return writeSubCom(dataRoot, pet, sub).isEmpty();
+}
+
 // Writes the pedigree; false when a file could not be written. subItems become the label sub-items.
 inline bool write(const QString& dataRoot, const QStringList& subItems = {QStringLiteral("個体コード")})
 {
-    const DataRoot root(dataRoot);
     const ColumnDefs columns = buildDefaultColumns(96);
     const ColumnPositions pos = findColumnPositions(columns);
     CellTable master;
@@ -91,28 +120,32 @@ inline bool write(const QString& dataRoot, const QStringList& subItems = {QStrin
         for (int child = firstChild; child <= firstChild + 1 && child <= 16; ++child)
             master.setCell(child, pos.wpco(), pairCode(p.page));
     }
-    if (!writeMasterFile(root.masterFile(finches()), master).isEmpty())
-        return false;
+    return writeClass(dataRoot, master, pairs(), subItems);
+}
 
-    QDir().mkpath(root.pairingFolder(finches()));
-    QStringList index{QStringLiteral(" No,   ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,")};
-    for (const Pair& p : pairs()) {
-        index.append(QStringLiteral("%1,ペア%1,%2,2024.01.0%1,,,").arg(p.page).arg(pairCode(p.page)));
-        if (!text_file::writeLines(root.pageFile(finches(), pairCode(p.page)), pageLines(p)))
-            return false;
+// A line of descent of the given number of generations: BB1-k (k from 2 on) is the son of BB1-(k-1) by
+// the page k, whose female is not in the master.
+inline bool writeChain(const QString& dataRoot, int generations)
+{
+    const ColumnDefs columns = buildDefaultColumns(96);
+    const ColumnPositions pos = findColumnPositions(columns);
+    CellTable master;
+    master.reset({}, int(columns.size()));
+    master.setRowCount(generations + 1);
+    for (int c = 0; c < columns.size(); ++c)
+        master.setCell(0, c, columns[c].caption);
+    QList<Pair> line;
+    for (int n = 1; n <= generations; ++n) {
+        master.setCell(n, 0, QString::number(n));
+        master.setCell(n, pos.whin(), QStringLiteral("十姉妹"));
+        master.setCell(n, pos.wcod(), code(n));
+        master.setCell(n, pos.wsex(), QStringLiteral("オス"));
+        if (n > 1) {
+            master.setCell(n, pos.wpco(), pairCode(n));
+            line.append({n, n - 1, 0});
+        }
     }
-    if (!text_file::writeLines(root.pairIndex(finches()), index))
-        return false;
-
-    PetComSettings pet;
-    pet.bigClassName = finches().big;
-    pet.midClassName = finches().mid;
-    SubComSettings sub;
-    if (!readSubCom(dataRoot, pet, sub).isEmpty())
-        return false;
-    for (int i = 0; i < subItems.size() && i < int(sub.figureSubItems.size()); ++i)
-        sub.figureSubItems[size_t(i)] = subItems[i];
-    return writeSubCom(dataRoot, pet, sub).isEmpty();
+    return writeClass(dataRoot, master, line, {QStringLiteral("個体コード")});
 }
 
 } // namespace pedigree

@@ -115,7 +115,9 @@ int main(int argc, char* argv[])
         }
         if (ownSiblings && !blood)
             return wrongUse(QStringLiteral("--own-siblings は --blood と共に指定して下さい。"));
-        return finish(cli::lineage(root, rest[0], rest[1], blood, ownSiblings));
+        // A figure of a long line of descent is large: printed line by line.
+        return finish(
+            cli::lineage(root, rest[0], rest[1], blood, ownSiblings, [](const QString& line) { print(stdout, line); }));
     }
     if (command == QStringLiteral("inbreeding") && rest.size() == 3)
         return finish(cli::inbreeding(root, rest[0], rest[1], rest[2]));

@@ -99,29 +99,31 @@ QString notesText(const QStringList& notes)
     return text;
 }
 
+// A cell of a CSV or TSV line, in one pass (a cell may be megabytes long). Without crlf, CR LF inside
+// the cell becomes LF.
 QString quoted(const QString& cell, QChar separator, bool crlf)
 {
-    QString text = cell;
-    if (!crlf)
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + text + u'"';
-}
-
-// One line of a CSV (quoted as RFC 4180, CR LF) or TSV (LF) table.
-QString tableLine(const QStringList& cells, TableFormat format)
-{
-    const bool csv = format == TableFormat::Csv;
-    const QChar separator = csv ? u',' : u'\t';
+    bool quote = false;
+    for (QChar c : cell)
+        if (c == separator || c == u'"' || c == u'\r' || c == u'\n') {
+            quote = true;
+            break;
+        }
+    if (!quote)
+        return cell;
     QString text;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += quoted(cells[i], separator, csv);
+    text.reserve(cell.size() + 2);
+    text += u'"';
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const QChar c = cell[i];
+        if (c == u'"')
+            text += u'"';
+        else if (!crlf && c == u'\r' && i + 1 < cell.size() && cell[i + 1] == u'\n')
+            continue;
+        text += c;
     }
-    return text + (csv ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    text += u'"';
+    return text;
 }
 
 // The backup folder: the one in the settings, or the folder the program uses when none is set.
@@ -138,6 +140,19 @@ QString programRuns()
 }
 
 } // namespace
+
+QString tableLine(const QStringList& cells, TableFormat format)
+{
+    const bool csv = format == TableFormat::Csv;
+    const QChar separator = csv ? u',' : u'\t';
+    QString text;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += quoted(cells[i], separator, csv);
+    }
+    return text + (csv ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+}
 
 Result listClasses(const QString& root)
 {
@@ -290,7 +305,15 @@ QString headerOf(const OpenClass& c, int column)
 
 } // namespace
 
-Result lineage(const QString& root, const QString& classPath, const QString& code, bool blood, bool ownSiblings)
+QString figureLine(int depth, const QString& label)
+{
+    if (depth < kIndentedDepths)
+        return QString(depth * 2, u' ') + label + u'\n';
+    return QStringLiteral("[%1] ").arg(depth) + label + u'\n';
+}
+
+Result lineage(const QString& root, const QString& classPath, const QString& code, bool blood, bool ownSiblings,
+               const std::function<void(const QString&)>& write)
 {
     if (!rootExists(root))
         return failure(missingRoot(root));
@@ -322,8 +345,13 @@ Result lineage(const QString& root, const QString& classPath, const QString& cod
         return r;
     }
     for (const lineage::Tree& tree : figure.trees)
-        for (const lineage::Node& node : tree.nodes)
-            r.out += QString(node.depth * 2, u' ') + node.label + u'\n';
+        for (const lineage::Node& node : tree.nodes) {
+            const QString line = figureLine(node.depth, node.label);
+            if (write)
+                write(line);
+            else
+                r.out += line;
+        }
     return r;
 }
 

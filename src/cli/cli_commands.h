@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // The commands of korvena-cli on a data root. Each gives what to print and the exit status; the
 // program's own messages keep their exact text, with their "\r" line breaks turned into line ends.
@@ -16,15 +19,20 @@ struct Result
     QString err;    // standard error
 };
 
-// Every big class, registered mid class and small class, one per line: the class path (big/mid/small),
-// a tab, its code, and for a small class a tab and its file number.
-Result listClasses(const QString& root);
 // A change of several files that a crash cut off is finished first (unless the program runs on the data
 // root: its own change may be under way). Returns what to print on standard error.
 QString finishInterruptedChange(const QString& root);
 
+// Every big class, registered mid class and small class, one per line: the class path (big/mid/small),
+// a tab, its code, and for a small class a tab and its file number.
+Result listClasses(const QString& root);
 
 enum class TableFormat { Csv, Tsv };
+
+// One line of a table for a spreadsheet: CSV quotes a cell holding a comma, a quote or a line break
+// (quotes doubled) and ends the line with CR LF; TSV does the same for a tab instead of a comma, turns
+// CR LF inside a cell into LF and ends the line with LF.
+QString tableLine(const QStringList& cells, TableFormat format);
 
 // The master of classPath ("big/mid/small"): the captions, then every row up to the last one holding
 // anything. CSV quotes a cell holding a comma, a quote or a line break (quotes doubled) and ends lines
@@ -39,10 +47,18 @@ Result exportPages(const QString& root, const QString& classPath, TableFormat fo
 // The code check of the master, as the main window's command runs it.
 Result checkCodes(const QString& root, const QString& classPath);
 
-// The lineage figure of the individual with this code: the node labels in node order, indented by two
-// spaces a generation. blood gives the blood-relation figure; ownSiblings (with blood) puts the
-// individual's full siblings before it.
-Result lineage(const QString& root, const QString& classPath, const QString& code, bool blood, bool ownSiblings);
+// One line of a printed lineage figure: the label indented by two spaces a generation; from generation
+// kIndentedDepths on, the generation number in brackets instead, so that a long line of descent does not
+// print ever longer runs of spaces.
+constexpr int kIndentedDepths = 40;
+QString figureLine(int depth, const QString& label);
+
+// The lineage figure of the individual with this code: one figureLine per node, in node order. blood
+// gives the blood-relation figure; ownSiblings (with blood) puts the individual's full siblings before it.
+// With write, the lines are handed to it one by one (once the whole walk succeeded) instead of being
+// gathered in out.
+Result lineage(const QString& root, const QString& classPath, const QString& code, bool blood, bool ownSiblings,
+               const std::function<void(const QString&)>& write = {});
 
 // The inbreeding check of a male and a female as the menu runs it: the result message, then
 // "degree: N" (the degree of kinship) when a crossing was found.

@@ -1,8 +1,9 @@
 #include "model/backup/backup.h"
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
-#include "model/master/master_file.h"
 #include "model/core/settings_files.h"
+#include "model/master/master_file.h"
+#include "model/pairing/pair_columns.h"
 #include "model/pairing/pair_page.h"
 #include "test_support.h"
 
@@ -393,6 +394,16 @@ private slots:
             << QStringLiteral("pColumList.ini") << QByteArray("279\r\nx\r\n")
             << QStringLiteral("%1/pColumList.ini: カラムデータ読込に失敗しました。画面の配置を初期値に戻します。\n")
             << 9;
+        // Counts whose sum wraps round to one record, followed by a file of that shape.
+        QStringList wrapped = pairing::pairColumnLines(pairing::defaultPairColumnFile(6, false));
+        wrapped = wrapped.mid(0, 1) +
+                  QStringList{QStringLiteral("2147483647"), QStringLiteral("2147483647"), QStringLiteral("2"),
+                              QStringLiteral("0"),          QStringLiteral("0"),          QStringLiteral("0")} +
+                  wrapped.mid(7, 5) + wrapped.mid(7 + 5 * 57);
+        QTest::newRow("pColumList.ini counts beyond a number")
+            << QStringLiteral("pColumList.ini") << sjis(wrapped.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+            << QStringLiteral("%1/pColumList.ini: カラムデータ読込に失敗しました。画面の配置を初期値に戻します。\n")
+            << 9;
         QTest::newRow("pEditList.ini")
             << QStringLiteral("十姉妹/pEditList.ini") << QByteArray("eblEdit4&pLabel3\r\n")
             << QStringLiteral("%1/十姉妹/pEditList.ini:1: "
@@ -431,6 +442,122 @@ private slots:
         QCOMPARE(r.status, 1);
     }
 
+    // An index that is there but cannot be read, with the reader every command uses: pages fails with its
+    // message, and verify names that file and no page because of it.
+    void unreadableIndexIsNamed_data()
+    {
+        QTest::addColumn<QString>("file");     // in the small class folder
+        QTest::addColumn<QByteArray>("bytes"); // "cr": its line ends made CR only; "link": a link to nothing
+        QTest::addColumn<QString>("pagesErr");
+        QTest::addColumn<QString>("verifyOut"); // before the summary
+        QTest::addColumn<int>("checked");
+        const QString hint = QStringLiteral("今すぐ「ファイル．．．システム復元」を行って下さい。\n");
+        const QString index = QStringLiteral("ペアリング記録の「%1/十姉妹/Pair.idx」読込に失敗しました。\n");
+        const QString columns =
+            QStringLiteral("カラムデータの「%1/十姉妹/xColumList.ini」読込に失敗しました。\n") + hint;
+        const QString lost = index + QStringLiteral("改行が失われ、全体が1行になっています。\n") + hint;
+        QTest::newRow("index line ends lost") << QStringLiteral("Pair.idx") << QByteArray("cr") << lost
+                                              << QStringLiteral("%1/十姉妹/Pair.idx:1: ") + lost << 8;
+        QTest::newRow("index a link to nothing") << QStringLiteral("Pair.idx") << QByteArray("link") << index + hint
+                                                 << QStringLiteral("%1/十姉妹/Pair.idx: ") + index + hint << 8;
+        QByteArray wide = "No,a,b,c,d,fNo,\r\n1,x,BBP1-1,,,,\r\n";
+        wide += QByteArray(40, ',') + "\r\n2,y,BBP1-2,,,,\r\n";
+        const QString tooWide =
+            index + QStringLiteral("3行目にセルが40個有り、表の列の上限（33列）を超えています。\n") + hint;
+        QTest::newRow("index row wider than a table")
+            << QStringLiteral("Pair.idx") << wide << tooWide << QStringLiteral("%1/十姉妹/Pair.idx:3: ") + tooWide << 8;
+        QTest::newRow("index column width not a number")
+            << QStringLiteral("xColumList.ini")
+            << QByteArray("Ver279\r\n46\r\nwnum\r\nNo\r\n160\r\nwhin\r\nname\r\nninety\r\nwcod\r\ncode\r\n") << columns
+            << QStringLiteral("%1/十姉妹/xColumList.ini: ") + columns << 9;
+        QTest::newRow("index columns empty")
+            << QStringLiteral("xColumList.ini") << QByteArray() << columns
+            << QStringLiteral("%1/十姉妹/xColumList.ini: ペアコードの列（wcod）が有りません。"
+                              "ペアリングが見つからなくなります。\n")
+            << 9;
+    }
+
+    void unreadableIndexIsNamed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, pagesErr);
+        QFETCH(QString, verifyOut);
+        QFETCH(int, checked);
+        const QString small = finchDir() + QStringLiteral("/十姉妹");
+        writeLines(small + QStringLiteral("/Pair.idx"),
+                   {QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
+                    QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,二番,BBP1-2,,,,"),
+                    QStringLiteral("3,,,,,,")});
+        QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-1.Txt"), brooded()));
+        QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-2.Txt"), brooded()));
+        const QString path = small + u'/' + file;
+        if (bytes == "cr") {
+            QVERIFY(writeBytes(path, test_support::readBytes(path).replace("\r\n", "\r")));
+        } else if (bytes == "link") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::link(small + QStringLiteral("/gone.idx"), path));
+        } else {
+            QVERIFY(writeBytes(path, bytes));
+        }
+        const Run pages = run({QStringLiteral("pages"), QStringLiteral("鳥類/フィンチ/十姉妹")});
+        QCOMPARE(pages.err, pagesErr.arg(finchDir()));
+        QCOMPARE(pages.out, QString());
+        QCOMPARE(pages.status, 1);
+        const Run r = run({QStringLiteral("verify")});
+        QCOMPARE(r.out, verifyOut.arg(finchDir()) +
+                            QStringLiteral("%1個のファイルを検査しました。破損したファイル: 1個\n").arg(checked));
+        QCOMPARE(r.status, 1);
+    }
+
+    // Findings come sorted by path, then line, whatever order the folders list their files in.
+    void verifyListsFindingsInOrder()
+    {
+        const QString small = finchDir() + QStringLiteral("/十姉妹");
+        writeLines(small + QStringLiteral("/Pair.idx"),
+                   {QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
+                    QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,,,,,,")});
+        QString expected;
+        for (int page = 1; page <= 8; ++page) {
+            const QString code = QStringLiteral("BBP1-%1").arg(page);
+            QVERIFY(pairing::writePage(small + u'/' + code + QStringLiteral(".Txt"), brooded()));
+            if (page > 1)
+                expected +=
+                    small + u'/' + code +
+                    QStringLiteral(".Txt: どのインデックス行にも属さないページファイル（所属無しファイル）です。"
+                                   "ペアリング記録の整合性チェックで削除されます。\n");
+        }
+        const Run r = run({QStringLiteral("verify")});
+        QCOMPARE(r.out, expected + QStringLiteral("14個のファイルを検査しました。破損したファイル: 7個\n"));
+    }
+
+    // A class list whose line ends were lost is one line: it would offer one class, or none, and hide the
+    // others.
+    void classListWithLostLineEnds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("class index") << QStringLiteral("鳥類/フィンチ/フィンチ.idx")
+                                     << QStringLiteral("小分類ファイル");
+        QTest::newRow("kind file") << QStringLiteral("PetKind/Bird.Text") << QStringLiteral("中分類ファイル");
+    }
+
+    void classListWithLostLineEnds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, what);
+        QVERIFY(writeBytes(inRoot(file), test_support::readBytes(inRoot(file)).replace("\r\n", "\r")));
+        const QString message = what + QStringLiteral("（") + inRoot(file) +
+                                QStringLiteral("）が読み込めません。\n改行が失われ、全体が1行になっています。\n");
+        const Run classes = run({QStringLiteral("classes")});
+        QCOMPARE(classes.err, message);
+        QCOMPARE(classes.status, 1);
+        const Run r = run({QStringLiteral("verify")});
+        QVERIFY2(r.out.startsWith(inRoot(file) + QStringLiteral(": ") + message), qPrintable(r.out));
+        QVERIFY2(r.out.endsWith(QStringLiteral("破損したファイル: 1個\n")), qPrintable(r.out));
+        QCOMPARE(r.status, 1);
+    }
+
     // An index definition without its pair-code column cannot be read: pages refuses it, and verify names
     // it rather than calling every page an orphan.
     void indexDefinitionWithoutPairCodes()
@@ -451,8 +578,12 @@ private slots:
                                                "今すぐ「ファイル．．．システム復元」を行って下さい。\n"));
         const Run r = run({QStringLiteral("verify")});
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.out.startsWith(small + QStringLiteral("/xColumList.ini: ペアコードの列（wcod）が有りません。")),
+        // Sorted by path: the index rows that the definition does not fit come before it.
+        QVERIFY2(r.out.startsWith(small + QStringLiteral("/Pair.idx:2: セルが6個有ります（列は2個）。")),
                  qPrintable(r.out));
+        QVERIFY2(
+            r.out.contains(u'\n' + small + QStringLiteral("/xColumList.ini: ペアコードの列（wcod）が有りません。")),
+            qPrintable(r.out));
         QVERIFY2(!r.out.contains(QStringLiteral("所属無しファイル")), qPrintable(r.out));
     }
 

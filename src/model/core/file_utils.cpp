@@ -48,6 +48,12 @@ bool exists(const QString& path)
     return QFileInfo::exists(resolvePath(path));
 }
 
+bool present(const QString& path)
+{
+    const QFileInfo info(resolvePath(path));
+    return info.exists() || info.isSymLink();
+}
+
 namespace {
 
 // Files of the folder of pattern that match its wildcard, letter case ignored.

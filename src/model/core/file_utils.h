@@ -16,6 +16,10 @@ QString resolvePath(const QString& path);
 // True when path exists, letter case ignored.
 bool exists(const QString& path);
 
+// True when path exists or is a link to something that is gone: a file a reader must report as
+// unreadable rather than take for missing.
+bool present(const QString& path);
+
 // Copies every file matching pattern (a folder and a wildcard such as "/data/*.txt") whose
 // lower-case name contains the pattern's last four characters into folder, overwriting.
 QString copyMatchingFiles(const QString& pattern, const QString& folder);

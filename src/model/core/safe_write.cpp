@@ -174,12 +174,14 @@ Result commitJournaled(const QString& root, const QList<Prepared>& prepared)
     for (const Prepared& p : prepared)
         steps.append({QFile::decodeName(p.temp), QFile::decodeName(p.target)});
     const QString file = journal::path(root);
-    if (const Result r = writeFile(file, journal::encode(root, steps)); !r) {
+    const Result logged = writeFile(file, journal::encode(root, steps));
+    if (!logged && !logged.committed) {
         for (const Prepared& p : prepared)
             ::unlink(p.temp.constData());
-        return r;
+        return logged;
     }
-    Result result;
+    // From here on the change is decided (a journal not yet durable is in place all the same).
+    Result result = logged;
     for (const Prepared& p : prepared) {
         Prepared step = p;
         step.fault = p.fault == Fault::Rename ? Fault::Rename : Fault::None;

@@ -21,6 +21,11 @@ QString tooLarge()
 
 } // namespace
 
+QString lineEndsLostMessage()
+{
+    return QStringLiteral("改行が失われ、全体が1行になっています。");
+}
+
 QStringList splitLines(QByteArrayView bytes)
 {
     QStringList lines;

@@ -26,6 +26,9 @@ bool readBytes(const QString& path, QByteArray& bytes, QString& error);
 // Reads path as readBytes does and splits it into lines.
 ReadResult readLines(const QString& path);
 
+// The reason given for a table file whose line ends were lost: everything is on its first line.
+QString lineEndsLostMessage();
+
 // Splits raw file bytes into decoded lines.
 QStringList splitLines(QByteArrayView bytes);
 

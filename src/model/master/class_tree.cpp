@@ -37,6 +37,9 @@ int bigClassIndexOf(const QString& name)
 
 namespace {
 
+constexpr int kKindCells = 4;
+constexpr int kClassIndexCells = 6;
+
 QString cellAt(const QStringList& cells, int i)
 {
     return i < cells.size() ? cells[i] : QString();
@@ -45,16 +48,40 @@ QString cellAt(const QStringList& cells, int i)
 // The four cells of a kind file line, each followed by ",".
 QString kindLine(QStringList cells)
 {
-    while (cells.size() < 4)
+    while (cells.size() < kKindCells)
         cells.append(QString());
-    return line_codec::joinCells(cells.mid(0, 4));
+    return line_codec::joinCells(cells.mid(0, kKindCells));
+}
+
+// Cells up to the last one holding anything.
+qsizetype filledCells(const QString& line)
+{
+    const QStringList cells = line_codec::splitCells(line);
+    qsizetype n = cells.size();
+    while (n > 0 && cells[n - 1].isEmpty())
+        --n;
+    return n;
+}
+
+// The lines of a list file (kind file or class index), whose lines hold cellsPerLine cells. A file that
+// became one line (its line ends lost) cannot be read: it would offer one class, or none, and hide the
+// others.
+text_file::ReadResult readListFile(const QString& path, int cellsPerLine)
+{
+    text_file::ReadResult read = text_file::readLines(path);
+    if (read.ok && read.lines.size() == 1 &&
+        (read.lines[0].contains(u'\r') || filledCells(read.lines[0]) > cellsPerLine)) {
+        read.ok = false;
+        read.lines.clear();
+        read.error = text_file::lineEndsLostMessage();
+    }
+    return read;
 }
 
 // A list file that is there (a dangling link too) but cannot be read.
 QString unreadableList(const QString& what, const QString& path, const text_file::ReadResult& read)
 {
-    const QFileInfo info(path);
-    if (read.ok || (!info.exists() && !info.isSymLink()))
+    if (read.ok || !file_utils::present(path))
         return {};
     return what + QStringLiteral("（") + path + QStringLiteral("）が読み込めません。\r") + read.error;
 }
@@ -66,24 +93,13 @@ void makeUnregistered(const QString& root, const QString& big)
 
 } // namespace
 
-KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, bool createFolders)
+KindData readKindFile(const QString& path, PetComSettings& pet, bool markOpen)
 {
     KindData kind;
-    int big = bigClassIndexOf(pet.bigClassName);
-    if (big < 0) { // a damaged settings file: fall back to the first big class
-        big = 0;
-        pet.bigClassName = bigClasses()[0].name;
-    }
-    pet.bigClassIndex = big;
-    const QString path = DataRoot(root).kindFile(bigClasses()[size_t(big)].kindFile);
-    const auto read = text_file::readLines(path);
+    const auto read = readListFile(path, kKindCells);
     if (!read.ok) {
         kind.error = unreadableList(QStringLiteral("中分類ファイル"), file_utils::resolvePath(path), read);
         kind.midNames = {unregisteredMidName()};
-        if (createFolders) {
-            QDir().mkpath(file_utils::resolvePath(DataRoot(root).bigFolder(pet.bigClassName)));
-            makeUnregistered(root, pet.bigClassName);
-        }
         return kind;
     }
     for (const QString& line : read.lines) {
@@ -116,8 +132,6 @@ KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, b
     }
     if (kind.midNames.isEmpty()) {
         kind.midNames = {unregisteredMidName()};
-        if (createFolders)
-            makeUnregistered(root, pet.bigClassName);
     } else if (!kind.markedOrFound) {
         pet.midClassIndex = 0;
         kind.selected = 0;
@@ -127,6 +141,22 @@ KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, b
     } else if (markOpen) {
         kind.selected = qBound(0, pet.midClassIndex, int(kind.midNames.size()) - 1);
     }
+    return kind;
+}
+
+KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, bool createFolders)
+{
+    int big = bigClassIndexOf(pet.bigClassName);
+    if (big < 0) { // a damaged settings file: fall back to the first big class
+        big = 0;
+        pet.bigClassName = bigClasses()[0].name;
+    }
+    pet.bigClassIndex = big;
+    KindData kind = readKindFile(DataRoot(root).kindFile(bigClasses()[size_t(big)].kindFile), pet, markOpen);
+    if (createFolders && !kind.error.isEmpty())
+        QDir().mkpath(file_utils::resolvePath(DataRoot(root).bigFolder(pet.bigClassName)));
+    if (createFolders && kind.midClassList.isEmpty())
+        makeUnregistered(root, pet.bigClassName);
     return kind;
 }
 
@@ -163,7 +193,7 @@ QString writeKindFile(const QString& root, const PetComSettings& pet, KindData& 
 ClassIndex readClassIndex(const QString& path, int position)
 {
     ClassIndex index;
-    const auto read = text_file::readLines(path);
+    const auto read = readListFile(path, kClassIndexCells);
     index.error = unreadableList(QStringLiteral("小分類ファイル"), file_utils::resolvePath(path), read);
     if (read.ok) {
         for (qsizetype i = 1; i < read.lines.size(); ++i) {

@@ -43,6 +43,8 @@ struct KindData
 // line gives the open mid class and pet.midClassIndex. Missing folders <root>/<big> and <root>/<big>/未登録 are created
 // as needed, unless createFolders is false (tools that only look).
 KindData ReadKindData(const QString& root, PetComSettings& pet, bool markOpen, bool createFolders = true);
+// The same on the kind file at path, creating nothing.
+KindData readKindFile(const QString& path, PetComSettings& pet, bool markOpen);
 
 // Writes kind.kindList back with pet.midClassName marked. Returns the message to show, empty on success;
 // a kind file that could not be read is not written (its error is returned).

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -201,20 +202,40 @@ public:
 
     void add(const QList<Finding>& found)
     {
-        QHash<QString, int> perFile;
-        QHash<QString, int> dropped;
-        for (const Finding& f : found) {
+        // Each file's findings by line, so that the ones kept under the cap are always the same.
+        QList<Finding> sorted = found;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) {
+            return a.path != b.path ? a.path < b.path : a.line < b.line;
+        });
+        for (const Finding& f : std::as_const(sorted)) {
             if (!m_damaged.contains(f.path)) {
                 m_damaged.insert(f.path);
                 m_report.damagedFiles.append(f.path);
             }
-            if (++perFile[f.path] > kMaxFindingsPerFile)
-                ++dropped[f.path];
+            if (++m_perFile[f.path] > kMaxFindingsPerFile)
+                ++m_dropped[f.path];
             else
                 m_report.findings.append(f);
         }
-        for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
-            m_report.findings.append({it.key(), 0, QStringLiteral("他に%1件あります。").arg(it.value())});
+    }
+
+    // Sorts the findings by path, then line (the order of the folders and of the walk must not show),
+    // and closes each file's findings with the number of those left out.
+    void finish()
+    {
+        QList<Finding>& all = m_report.findings;
+        std::stable_sort(all.begin(), all.end(), [](const Finding& a, const Finding& b) {
+            return a.path != b.path ? a.path < b.path : a.line < b.line;
+        });
+        QList<Finding> closed;
+        closed.reserve(all.size() + m_dropped.size());
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            closed.append(all[i]);
+            const bool last = i + 1 == all.size() || all[i + 1].path != all[i].path;
+            if (last && m_dropped.contains(all[i].path))
+                closed.append({all[i].path, 0, QStringLiteral("他に%1件あります。").arg(m_dropped.value(all[i].path))});
+        }
+        all = closed;
     }
 
     bool damaged(const QString& path) const { return m_damaged.contains(path); }
@@ -225,6 +246,8 @@ private:
     Report& m_report;
     QSet<QString> m_seen;
     QSet<QString> m_damaged;
+    QHash<QString, int> m_perFile;
+    QHash<QString, int> m_dropped;
 };
 
 // Lines a settings file of this program's version holds; a shorter one was cut off and its missing
@@ -326,8 +349,12 @@ void checkMinCom(const QString& path, const PetComSettings& pet, const SubComSet
 
 void checkKindFile(const QString& path, QList<Finding>& out)
 {
-    const std::optional<QStringList> lines = readText(path, out);
-    if (!lines)
+    PetComSettings pet;
+    const KindData kind = readKindFile(path, pet, false);
+    if (!kind.error.isEmpty())
+        out.append({path, 0, kind.error});
+    const std::optional<QStringList> lines = readText(path, out, kind.error.isEmpty());
+    if (!lines || !kind.error.isEmpty())
         return;
     for (qsizetype i = 0; i < lines->size(); ++i) {
         const QStringList cells = line_codec::splitCells(lines->at(i));
@@ -338,8 +365,11 @@ void checkKindFile(const QString& path, QList<Finding>& out)
 
 void checkClassIndex(const QString& path, QList<Finding>& out)
 {
-    const std::optional<QStringList> lines = readText(path, out);
-    if (!lines)
+    const QString error = readClassIndex(path, 0).error;
+    if (!error.isEmpty())
+        out.append({path, 0, error});
+    const std::optional<QStringList> lines = readText(path, out, error.isEmpty());
+    if (!lines || !error.isEmpty())
         return;
     // The reader stops at a named line without its file number.
     for (qsizetype i = 1; i < lines->size(); ++i) {
@@ -402,7 +432,7 @@ void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, 
     // A master whose line ends were lost is one line: the captions followed by every row.
     if (lines->size() == 1 &&
         (lines->first().contains(u'\r') || line_codec::splitCells(lines->first()).size() > columnCount)) {
-        out.append({path, 1, QStringLiteral("改行が失われ、全体が1行になっています。")});
+        out.append({path, 1, text_file::lineEndsLostMessage()});
         return;
     }
     // The column file does not describe these cells: loading keeps them in extra, untitled columns.
@@ -434,42 +464,36 @@ void checkPairIndex(const QString& smallClassDir, QList<Finding>& out)
 {
     const QString columnsPath = file_utils::resolvePath(DataRoot::join(smallClassDir, data_files::pairIndexColumns()));
     const QString indexPath = file_utils::resolvePath(DataRoot::join(smallClassDir, data_files::pairIndex()));
-    // The look-up gives the program's message for the first file it cannot read.
-    const QString lookupError = pair_index::readPairCodes(smallClassDir).error;
 
-    int columnCount = 6; // no column list: the default columns
-    bool columnsKnown = true;
-    if (QFileInfo::exists(columnsPath)) {
+    // Both files are read with the program's readers: what they refuse, every command refuses.
+    const pairing::IndexColumnsRead columns = pairing::readIndexColumns(columnsPath);
+    if (columns.found) {
+        if (columns.noPairCodeColumn)
+            out.append({columnsPath, 0,
+                        QStringLiteral("ペアコードの列（wcod）が有りません。ペアリングが見つからなくなります。")});
+        else if (!columns.error.isEmpty())
+            out.append({columnsPath, 0, columns.error});
         const std::optional<QStringList> lines = readText(columnsPath, out, false);
-        if (!lines) {
-            out.append({columnsPath, 0, lookupError.isEmpty() ? unreadable(QString()) : lookupError});
-            columnsKnown = false;
-        } else {
-            if (lines->isEmpty() || (lines->size() - 1) % 3 != 0)
-                out.append({columnsPath, int(lines->size()), QStringLiteral("最後の列の定義が途中で切れています。")});
-            columnCount = lines->isEmpty() ? 0 : int(lines->size() - 1) / 3;
-            bool pairColumn = false;
-            for (int c = 0; c < columnCount && !pairColumn; ++c)
-                pairColumn = lines->at(1 + 3 * c + 1) == QStringLiteral("wcod");
-            if (!pairColumn)
-                out.append({columnsPath, 0,
-                            QStringLiteral("ペアコードの列（wcod）が有りません。ペアリングが見つからなくなります。")});
-        }
+        if (lines && columns.cutOff)
+            out.append({columnsPath, int(lines->size()), QStringLiteral("最後の列の定義が途中で切れています。")});
     }
-    if (!QFileInfo::exists(indexPath))
+    if (!file_utils::present(indexPath))
         return;
-    const text_file::ReadResult read = text_file::readLines(indexPath);
-    if (!read.ok) {
-        out.append({indexPath, 0, columnsKnown && !lookupError.isEmpty() ? lookupError : unreadable(read.error)});
+    if ((!columns.error.isEmpty() && !columns.noPairCodeColumn) || columns.columns.isEmpty()) {
+        readText(indexPath, out, false);
         return;
     }
-    checkBytes(indexPath, read.lines, out);
-    if (!columnsKnown)
+    const int columnCount = int(columns.columns.size());
+    const pairing::IndexRowsRead rows = pairing::readIndexRows(indexPath, columnCount);
+    if (!rows.error.isEmpty()) {
+        out.append({indexPath, rows.errorLine, rows.error});
         return;
-    for (qsizetype i = 1; i < read.lines.size(); ++i) {
-        if (read.lines[i].trimmed().isEmpty())
+    }
+    readText(indexPath, out);
+    for (qsizetype i = 1; i < rows.rows.size(); ++i) {
+        const QStringList& cells = rows.rows[i];
+        if (cells.isEmpty() || (cells.size() == 1 && cells[0].trimmed().isEmpty()))
             continue;
-        const QStringList cells = line_codec::splitCells(read.lines[i]);
         if (cells.size() != columnCount)
             out.append({indexPath, int(i + 1),
                         QStringLiteral("セルが%1個有ります（列は%2個）。この行はペアリングの検索で読み飛ばされます。")
@@ -570,8 +594,8 @@ void checkPageLines(const QString& path, const QString& pairCode, const QStringL
 
 int checkPages(const QString& smallClassDir, QChar pageLevel, QList<Finding>& out, const PageContext& context)
 {
-    // Page files by their name, letter case ignored as on Windows.
-    QHash<QString, QString> pages;
+    // Page files by their name, letter case ignored as on Windows; read in name order.
+    QMap<QString, QString> pages;
     const QStringList files = QDir(smallClassDir).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     for (const QString& name : files) {
         if (!name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
@@ -721,6 +745,7 @@ Report checkDataRoot(const QString& root)
             }
         }
     }
+    walk.finish();
     return report;
 }
 

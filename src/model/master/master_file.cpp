@@ -412,7 +412,7 @@ MasterLoad loadMaster(const QString& path, const ColumnDefs& columns, int dateMo
     // A master whose line ends were lost is one line, its rows strung after the captions: narrow enough
     // for a table when it held few rows, but showing it would put those rows under the captions.
     if (reason.isEmpty() && i == 1 && firstLineJoined) {
-        reason = QStringLiteral("改行が失われ、全体が1行になっています。");
+        reason = text_file::lineEndsLostMessage();
         result.errorLine = 1;
     }
     if (!reason.isEmpty())

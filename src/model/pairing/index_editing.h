@@ -21,9 +21,6 @@ class OpenClass;
 // (at worst a page file that no row names, which the tempBox copy also holds).
 namespace pairing {
 
-constexpr int kMaxIndexRows = 3000;
-constexpr int kMaxIndexColumns = 33;
-
 // The messages of the index window.
 QString duplicateRowsMessage();   // "先に重複行を削除して下さい。"
 QString hiddenDissolvedMessage(); // "解散ペアが非表示となっております。編集できません。"

@@ -278,10 +278,15 @@ PairColumnRead readPairColumnFile(const QString& path, const PairColumnFormat& f
     if (format.level >= u'1')
         for (int& n : counts)
             n = readInt();
+    // Each count is checked before it is added: a huge one must neither overflow the sum nor wrap it
+    // back into range.
     int records = current ? 1 : 0;
-    for (int n : counts)
-        records += n;
-    if (!in.ok() || records < 0 || records > 10 * kControlCount) {
+    bool countsOk = in.ok();
+    for (int n : counts) {
+        countsOk = countsOk && n >= 0 && n <= 10 * kControlCount;
+        records += countsOk ? n : 0;
+    }
+    if (!countsOk || records > 10 * kControlCount) {
         r.error = pairColumnReadFailedMessage();
         return r;
     }

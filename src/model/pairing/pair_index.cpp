@@ -1,5 +1,6 @@
 #include "model/pairing/pair_index.h"
 
+#include "model/core/cp932_codec.h"
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
 #include "model/core/settings_files.h"
@@ -35,9 +36,10 @@ QString restoreHint()
 
 } // namespace
 
-QString indexReadFailedMessage(const QString& path)
+QString indexReadFailedMessage(const QString& path, const QString& reason)
 {
-    return QStringLiteral("ペアリング記録の「") + path + QStringLiteral("」読込に失敗しました。") + restoreHint();
+    return QStringLiteral("ペアリング記録の「") + path + QStringLiteral("」読込に失敗しました。") +
+           (reason.isEmpty() ? QString() : u'\r' + reason) + restoreHint();
 }
 
 QString indexColumnsReadFailedMessage(const QString& path)
@@ -59,11 +61,17 @@ IndexColumnsRead readIndexColumns(const QString& path)
 {
     IndexColumnsRead r;
     r.columns = defaultIndexColumns();
-    if (!file_utils::exists(path))
+    if (!file_utils::present(path))
         return r;
     r.found = true;
     const text_file::ReadResult file = text_file::readLines(path);
     if (!file.ok) {
+        r.error = indexColumnsReadFailedMessage(path);
+        return r;
+    }
+    r.cutOff = !file.lines.isEmpty() && (file.lines.size() - 1) % 3 != 0;
+    // More columns than an index may have: every row would be widened to them.
+    if ((file.lines.size() - 1) / 3 > kMaxIndexColumns) {
         r.error = indexColumnsReadFailedMessage(path);
         return r;
     }
@@ -86,6 +94,8 @@ IndexColumnsRead readIndexColumns(const QString& path)
         std::any_of(columns.cbegin(), columns.cend(), [](const IndexColumn& c) { return c.kind == u"wcod"; });
     if (!pairCodes) {
         r.error = indexColumnsReadFailedMessage(path);
+        r.noPairCodeColumn = true;
+        r.columns = columns;
         return r;
     }
     r.columns = columns;
@@ -106,20 +116,62 @@ QString writeIndexColumns(const QString& path, const QList<IndexColumn>& columns
     return text_file::writeLines(path, indexColumnLines(columns)) ? QString() : columnsWriteFailedMessage();
 }
 
-IndexRowsRead readIndexRows(const QString& path)
+IndexRowsRead readIndexRows(const QString& path, int columnCount)
 {
     IndexRowsRead r;
-    if (!file_utils::exists(path))
+    if (!file_utils::present(path))
         return r;
     r.found = true;
-    const text_file::ReadResult file = text_file::readLines(path);
-    if (!file.ok) {
+    QByteArray bytes;
+    QString reason;
+    if (!text_file::readBytes(file_utils::resolvePath(path), bytes, reason)) {
         r.error = indexReadFailedMessage(path);
         return r;
     }
-    r.rows.reserve(file.lines.size());
-    for (const QString& line : file.lines)
-        r.rows.append(line_codec::splitCells(line));
+    // One pass over the lines; a row never holds more cells than an index may have columns, so a long
+    // line of commas cannot widen every row of the table.
+    auto tooWide = [&](int line, qsizetype cells) {
+        reason = QStringLiteral("%1行目にセルが%2個有り、表の列の上限（%3列）を超えています。")
+                     .arg(line)
+                     .arg(cells)
+                     .arg(kMaxIndexColumns);
+        r.errorLine = line;
+    };
+    int lines = 0;
+    bool joined = false;          // the first line holds a line end whose LF was lost, or more than titles
+    qsizetype wideFirstLine = -1; // cells of a first line too wide for a table, told once the file goes on
+    text_file::forEachLine(bytes, [&](QByteArrayView raw) {
+        ++lines;
+        if (wideFirstLine >= 0) {
+            tooWide(1, wideFirstLine);
+            return false;
+        }
+        QStringList cells = line_codec::splitCells(cp932::decode(raw));
+        const bool wide = cells.size() > kMaxIndexColumns;
+        if (lines == 1) {
+            joined = raw.contains('\r') || cells.size() > columnCount;
+            if (wide && joined) {
+                wideFirstLine = cells.size();
+                return true;
+            }
+        }
+        if (wide) {
+            tooWide(lines, cells.size());
+            return false;
+        }
+        r.rows.append(std::move(cells));
+        return true;
+    });
+    // An index whose line ends were lost is its title line with every row strung after it: read as it
+    // stands it would name no page at all.
+    if (reason.isEmpty() && lines == 1 && joined) {
+        reason = text_file::lineEndsLostMessage();
+        r.errorLine = 1;
+    }
+    if (!reason.isEmpty()) {
+        r.rows.clear();
+        r.error = indexReadFailedMessage(path, reason);
+    }
     return r;
 }
 
@@ -350,7 +402,7 @@ IndexLoad loadPairIndex(const QString& columnsPath, const QString& indexPath, Pa
         index.readError = load.error;
         return load;
     }
-    const IndexRowsRead rows = readIndexRows(indexPath);
+    const IndexRowsRead rows = readIndexRows(indexPath, int(columns.columns.size()));
     load.found = rows.found;
     if (!rows.error.isEmpty()) {
         load.error = rows.error;

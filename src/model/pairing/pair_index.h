@@ -15,6 +15,9 @@
 // directory of the pages: it is read once into a PairIndex and kept; pages are read only when needed.
 namespace pairing {
 
+constexpr int kMaxIndexRows = 3000;
+constexpr int kMaxIndexColumns = 33;
+
 struct IndexColumn
 {
     int width = 64;
@@ -28,20 +31,24 @@ struct IndexColumn
 // dissolution date, fNo.
 QList<IndexColumn> defaultIndexColumns();
 
-// The messages of the index files; path is the file concerned.
-QString indexReadFailedMessage(const QString& path);
+// The messages of the index files; path is the file concerned, reason (when known) what is wrong with it.
+QString indexReadFailedMessage(const QString& path, const QString& reason = {});
 QString indexColumnsReadFailedMessage(const QString& path);
 QString indexWriteFailedMessage();
 QString columnsWriteFailedMessage(); // xColumList.ini and pColumList.ini
 
 struct IndexColumnsRead
 {
-    QList<IndexColumn> columns; // the defaults when the file is missing or damaged
-    bool found = false;
-    QString error; // the file is there but cannot be read (or a width is not a number)
+    QList<IndexColumn> columns;    // the defaults when the file is missing or damaged (the columns read when
+                                   // only the pair-code column is missing)
+    bool found = false;            // a link to nothing counts as found, and cannot be read
+    QString error;                 // the file is there but cannot be read (or a width is not a number)
+    bool noPairCodeColumn = false; // the reason of the error: no wcod column
+    bool cutOff = false;           // the last column was cut off and left out
 };
 // xColumList.ini: a version line (ignored), then width, kind and title per column; a cut-off last
-// column is left out. A file without the pair-code column (wcod) cannot be read.
+// column is left out. A file without the pair-code column (wcod), or with more columns than an index
+// may have, cannot be read.
 IndexColumnsRead readIndexColumns(const QString& path);
 QStringList indexColumnLines(const QList<IndexColumn>& columns);
 // Returns the message to show, empty on success.
@@ -50,11 +57,14 @@ QString writeIndexColumns(const QString& path, const QList<IndexColumn>& columns
 struct IndexRowsRead
 {
     QList<QStringList> rows; // every line split into cells, row 0 first; none when the file is missing
-    bool found = false;
+    bool found = false;      // a link to nothing counts as found, and cannot be read
     QString error;
+    int errorLine = 0; // 1-based line of a damaged line, 0 when the whole file is concerned
 };
-// The lines of Pair.idx as they stand (the shared parser of the index and its look-ups).
-IndexRowsRead readIndexRows(const QString& path);
+// The lines of Pair.idx as they stand (the shared parser of the index and its look-ups); columnCount is
+// the number of columns of its column list (6 without one). A line with more cells than an index may have
+// columns, or a file that became one line (its line ends lost), cannot be read.
+IndexRowsRead readIndexRows(const QString& path, int columnCount = 6);
 
 // The result of MakeNewCode: the new page number, or the refusal.
 struct NewPageNumber
@@ -90,7 +100,7 @@ public:
     // Empty index: the title row and one free row.
     void clear(const QList<IndexColumn>& cols = defaultIndexColumns());
     // Replaces the table by rows read from Pair.idx: the table takes the widest line's cells (columns
-    // beyond the column list get untitled columns), the wfno cells are emptied.
+    // beyond the column list get untitled columns, up to kMaxIndexColumns), the wfno cells are emptied.
     void setRows(const QList<QStringList>& rows, const QList<IndexColumn>& cols);
     // The lines of Pair.idx.
     QStringList lines() const;

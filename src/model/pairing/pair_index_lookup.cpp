@@ -39,9 +39,10 @@ IndexColumns findIndexColumns(const QString& smallClassDir, const QStringList& k
 }
 
 // The lines of Pair.idx after its title line, split into cells; an empty list when there is no index.
-QList<QStringList> readIndexRows(const QString& smallClassDir, QString& error)
+QList<QStringList> readIndexRows(const QString& smallClassDir, int columnCount, QString& error)
 {
-    pairing::IndexRowsRead read = pairing::readIndexRows(DataRoot::join(smallClassDir, data_files::pairIndex()));
+    pairing::IndexRowsRead read =
+        pairing::readIndexRows(DataRoot::join(smallClassDir, data_files::pairIndex()), columnCount);
     error = read.error;
     if (!read.rows.isEmpty())
         read.rows.removeFirst();
@@ -64,7 +65,7 @@ PairDateList readPairDates(const QString& smallClassDir)
     if (codeColumn < 0)
         return result;
     // A line too short for the pair code is damaged and skipped.
-    for (const QStringList& cells : readIndexRows(smallClassDir, result.error)) {
+    for (const QStringList& cells : readIndexRows(smallClassDir, columns.count, result.error)) {
         if (cells.size() <= codeColumn || cells[codeColumn].isEmpty())
             continue;
         PairDates p;
@@ -88,7 +89,7 @@ PairCodes readPairCodes(const QString& smallClassDir)
     if (pairColumn < 0)
         return result;
     // A line with another number of cells than the table has columns is damaged.
-    for (const QStringList& cells : readIndexRows(smallClassDir, result.error)) {
+    for (const QStringList& cells : readIndexRows(smallClassDir, columns.count, result.error)) {
         if (cells.size() != columns.count)
             continue;
         if (!cells[pairColumn].isEmpty())
@@ -109,7 +110,7 @@ PairLines readPairLines(const QString& smallClassDir)
     if (pairColumn < 0)
         return result;
     int line = 0;
-    for (const QStringList& cells : readIndexRows(smallClassDir, result.error)) {
+    for (const QStringList& cells : readIndexRows(smallClassDir, columns.count, result.error)) {
         ++line; // the title line is line 0
         if (cells.size() != columns.count || cells[pairColumn].isEmpty() || result.lines.contains(cells[pairColumn]))
             continue;

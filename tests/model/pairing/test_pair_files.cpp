@@ -1,4 +1,5 @@
 #include "model/core/safe_write.h"
+#include "model/core/text_file.h"
 #include "model/pairing/pair_code.h"
 #include "model/pairing/pair_columns.h"
 #include "model/pairing/pair_index.h"
@@ -450,6 +451,72 @@ private slots:
                      QStringLiteral(".d」読込に失敗しました。\r今すぐ「ファイル．．．システム復元」を行って下さい。"));
     }
 
+    // Pair.idx that cannot be read as an index: the message names the file and what is wrong, the index is
+    // empty and never written over.
+    void damagedIndex_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // "link": a link to nothing
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("line");
+        QTest::newRow("line ends lost") << QByteArray("No,a,b,c,d,fNo,\r1,x,BAP1-1,,,,\r")
+                                        << text_file::lineEndsLostMessage() << 1;
+        QTest::newRow("all line ends lost")
+            << QByteArray("No,a,b,c,d,fNo,1,x,BAP1-1,,,,") << text_file::lineEndsLostMessage() << 1;
+        QTest::newRow("row wider than a table")
+            << QByteArray("No,a,b,c,d,fNo,\r\n1,x,BAP1-1,,,,\r\n2,y,BAP1-2,,,,") + QByteArray(200000, ',') + "\r\n"
+            << u"3行目にセルが200006個有り、表の列の上限（33列）を超えています。"_s << 3;
+        QTest::newRow("link to nothing") << QByteArray("link") << QString() << 0;
+    }
+
+    void damagedIndex()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QFETCH(int, line);
+        const QString columnsPath = m_dir.filePath(QStringLiteral("xColumList.ini"));
+        const QString indexPath = m_dir.filePath(QStringLiteral("Pair.idx"));
+        QFile::remove(indexPath);
+        if (bytes == "link")
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone")), indexPath));
+        else
+            QVERIFY(writeBytes(indexPath, bytes));
+        const IndexRowsRead rows = readIndexRows(indexPath, 6);
+        QCOMPARE(rows.error, indexReadFailedMessage(indexPath, reason));
+        QCOMPARE(rows.errorLine, line);
+        QVERIFY(rows.rows.isEmpty());
+        PairIndex idx;
+        const IndexLoad load = loadPairIndex(columnsPath, indexPath, idx);
+        QVERIFY(load.found);
+        QCOMPARE(load.error, rows.error);
+        QCOMPARE(savePairIndex(indexPath, idx), rows.error);
+        QCOMPARE(QFileInfo(indexPath).isSymLink() ? QByteArray("link") : readBytes(indexPath), bytes);
+        QVERIFY(QFile::remove(indexPath));
+    }
+
+    // A row narrower than the widest keeps the cells it has: rows are not widened beyond what an index
+    // may hold, and a column list wider than that is not read.
+    void indexWidths()
+    {
+        const QString columnsPath = m_dir.filePath(QStringLiteral("xColumList.ini"));
+        const QString indexPath = m_dir.filePath(QStringLiteral("Pair.idx"));
+        QFile::remove(columnsPath);
+        QVERIFY(
+            writeBytes(indexPath, "No,a,b,c,d,fNo,\r\n1,x,BAP1-1" + QByteArray(kMaxIndexColumns - 3, ',') + "e\r\n"));
+        PairIndex idx;
+        QCOMPARE(loadPairIndex(columnsPath, indexPath, idx).error, QString());
+        QCOMPARE(idx.table.columns(), kMaxIndexColumns);
+        QCOMPARE(idx.table.cell(1, kMaxIndexColumns - 1), u"e"_s);
+        QList<IndexColumn> wide = defaultIndexColumns();
+        while (wide.size() <= kMaxIndexColumns)
+            wide.append({80, u"tempK"_s + QString::number(wide.size()), u"項目"_s});
+        QVERIFY(writeBytes(columnsPath, fileOf(indexColumnLines(wide))));
+        QCOMPARE(readIndexColumns(columnsPath).error, indexColumnsReadFailedMessage(columnsPath));
+        QVERIFY(writeBytes(columnsPath, fileOf(indexColumnLines(wide.mid(0, kMaxIndexColumns)))));
+        QCOMPARE(readIndexColumns(columnsPath).error, QString());
+        QVERIFY(QFile::remove(columnsPath));
+        QVERIFY(QFile::remove(indexPath));
+    }
+
     // An index definition without its pair-code column names no page: it cannot be read, and neither
     // the index nor its columns are written over. One cut off after that column is read as it is.
     void indexColumnsNeedThePairCode_data()
@@ -650,11 +717,24 @@ private slots:
         QCOMPARE(file.columns, expectedColumns);
     }
 
+    void damagedColumnFile_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        const QStringList full = pairColumnLines(defaultPairColumnFile(6, false));
+        QTest::newRow("cut inside the last column") << full.mid(0, full.size() - 5);
+        // Counts whose sum wraps round to one record, followed by a file of that shape.
+        QTest::newRow("counts beyond a number")
+            << full.mid(0, 1) + QStringList{u"2147483647"_s, u"2147483647"_s, u"2"_s, u"0"_s, u"0"_s, u"0"_s} +
+                   full.mid(7, 5) + full.mid(7 + 5 * kControlCount);
+        QTest::newRow("negative count") << full.mid(0, 1) +
+                                               QStringList{u"-1"_s, u"2"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s} +
+                                               full.mid(7, 5) + full.mid(7 + 5 * kControlCount);
+    }
+
     void damagedColumnFile()
     {
+        QFETCH(QStringList, lines);
         const QString path = m_dir.filePath(QStringLiteral("pColumList.ini"));
-        QStringList lines = pairColumnLines(defaultPairColumnFile(6, false));
-        lines = lines.mid(0, lines.size() - 5); // cut inside the last column
         QVERIFY(writeBytes(path, fileOf(lines)));
         PairColumnFile file = defaultPairColumnFile(6, false);
         file.panelHeight = 1;

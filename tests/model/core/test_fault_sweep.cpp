@@ -1,0 +1,254 @@
+#include "model/core/file_utils.h"
+#include "model/core/journal.h"
+#include "model/core/safe_write.h"
+#include "model/master/open_class.h"
+#include "model/pairing/offspring.h"
+#include "model/pairing/pair_registration.h"
+#include "model/pairing/pair_session.h"
+#include "model/pairing/pair_store.h"
+#include "pedigree_root.h"
+#include "test_support.h"
+
+#include <QDirIterator>
+#include <QDate>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace test_support;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Tree = QMap<QString, QByteArray>;
+
+// Every file below root by its relative path.
+Tree treeOf(const QString& root)
+{
+    Tree t;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            t.insert(QDir(root).relativeFilePath(path), f.readAll());
+    }
+    return t;
+}
+
+// The finch pedigree, written fresh into dir/data and opened.
+struct Root
+{
+    QString path;
+    OpenClass c;
+    pairing::PairIndex index;
+
+    // written: the fixture is written anew; else the root as it stands is opened.
+    Root(const QString& dir, bool written) : path(DataRoot::join(dir, u"data"_s))
+    {
+        if (written) {
+            QDir(path).removeRecursively();
+            file_utils::copyFolderTree(fixturePath(u"root_finch"_s), path);
+            PetComSettings pet;
+            pet.dataVersion = kRunningVersion;
+            pet.midClassIndex = 1;
+            writePetCom(path, pet);
+            if (!pedigree::write(path))
+                qFatal("fixture");
+        }
+        c.root = DataRoot(path);
+        if (const QString e = c.open(pedigree::finches(), 96).error; !e.isEmpty())
+            qFatal("%s", qPrintable(e));
+        pairing::loadPairIndex(c, index);
+        // The pairing window's first opening writes its default slot links: that is not what is swept.
+        pairing::PairSession s(c, index);
+        s.open();
+    }
+};
+
+// An operation on a freshly opened root; true when it reports success.
+using Operation = std::function<bool(Root&)>;
+
+bool saveMaster(Root& r)
+{
+    r.c.master.setCell(3, r.c.positions.wbik(), u"変更"_s);
+    r.c.save1On = 1;
+    return r.c.saveMasterAndColumns(kRunningVersion).outcome == OpenClass::SaveResult::Saved;
+}
+
+// A page saved while the master holds the parents' own pair codes it changed.
+bool savePageWithParents(Root& r)
+{
+    pairing::PairSession s(r.c, r.index);
+    if (!s.open().ok())
+        return false;
+    s.page.setText(pairing::SlotFree, u"棚3"_s);
+    s.chooseParent(true, 15); // BB1-15 becomes the male of page 1
+    return s.save(false).ok();
+}
+
+// A brood registered and the page saved with the young.
+bool registerYoung(Root& r)
+{
+    pairing::PairSession s(r.c, r.index);
+    if (!s.open().ok())
+        return false;
+    offspring::PageRef ref = s.pageRef();
+    s.page.results[1][offspring::resultColumn(s.layout.columns, u"whmd"_s)] = u"2025.04.01"_s;
+    s.page.results[1][offspring::resultColumn(s.layout.columns, u"wfuk"_s)] = u"2025.04.15"_s;
+    s.page.results[1][offspring::resultColumn(s.layout.columns, u"wbra"_s)] = u"2"_s;
+    s.pageModified = true;
+    if (offspring::registerBrood(ref, offspring::planBroodRegistration(ref, 1, {})).written != 2)
+        return false;
+    return s.save(false).ok();
+}
+
+// A brood row inserted above registered young (registerYoung first): their sibling codes move with the page.
+bool insertBroodRow(Root& r)
+{
+    pairing::PairSession s(r.c, r.index);
+    if (!s.open().ok())
+        return false;
+    const pairing::Outcome o = s.insertResultRow(1);
+    return o.ok() && o.messages.isEmpty();
+}
+
+bool newPair(Root& r, pairing::RegistrationMode mode)
+{
+    pairing::PairRegistration f(r.c, r.index, mode, {}, {});
+    if (!f.choose(pairing::Side::Male, 15).accepted || !f.choose(pairing::Side::Female, 12).accepted)
+        return false;
+    return f.create(QDate(2025, 6, 1)).created;
+}
+
+bool insertColumn(Root& r)
+{
+    pairing::PairSession s(r.c, r.index);
+    if (!s.open().ok())
+        return false;
+    return s.insertColumn(3).ok();
+}
+
+} // namespace
+
+// Changes of several files cut off at every call that changes a file (killed, or failing with EIO or
+// ENOSPC): after the next opening's recovery the files are all as before or all as after, and no
+// temporary file or journal is left.
+class TestFaultSweep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        safe_write::setStepHook({});
+        journal::setDataRoot({});
+    }
+
+    void sweep_data()
+    {
+        QTest::addColumn<Operation>("prepare"); // run before the sweep, never cut off
+        QTest::addColumn<Operation>("operation");
+        const Operation none;
+        QTest::newRow("master and column file") << none << Operation(saveMaster);
+        QTest::newRow("page with the parents' own pair codes") << none << Operation(savePageWithParents);
+        QTest::newRow("brood registered with its page") << none << Operation(registerYoung);
+        QTest::newRow("brood row moving sibling codes") << Operation(registerYoung) << Operation(insertBroodRow);
+        QTest::newRow("new pair") << none
+                                  << Operation([](Root& r) { return newPair(r, pairing::RegistrationMode::NewPairing); });
+        QTest::newRow("simulated pair")
+            << none << Operation([](Root& r) { return newPair(r, pairing::RegistrationMode::Simulation); });
+        QTest::newRow("results column over every page") << none << Operation(insertColumn);
+    }
+    void sweep()
+    {
+        QFETCH(Operation, prepare);
+        QFETCH(Operation, operation);
+        QTemporaryDir dir;
+        // The fixture with what prepare did, opened again as the operation finds it.
+        auto fresh = [&] {
+            auto r = std::make_unique<Root>(dir.path(), true);
+            if (prepare) {
+                journal::setDataRoot(r->path);
+                if (!prepare(*r))
+                    qFatal("prepare");
+                r = std::make_unique<Root>(dir.path(), false);
+            }
+            journal::setDataRoot(r->path);
+            return r;
+        };
+        Tree before;
+        Tree done;
+        {
+            const auto r = fresh();
+            before = treeOf(r->path);
+            QVERIFY(operation(*r));
+            done = treeOf(r->path);
+            QVERIFY(done != before);
+        }
+        int kills = 0;
+        for (const int fault : {0, EIO, ENOSPC}) {
+            for (int k = 1;; ++k) {
+                const auto root = fresh();
+                Root& r = *root;
+                bool reached = false;
+                bool ok = false;
+                if (fault == 0) {
+                    const pid_t pid = ::fork();
+                    if (pid == 0) {
+                        int n = 0;
+                        safe_write::setStepHook([&n, k] {
+                            if (++n == k)
+                                ::_exit(99);
+                            return 0;
+                        });
+                        ::_exit(operation(r) ? 0 : 1);
+                    }
+                    int status = 0;
+                    QCOMPARE(::waitpid(pid, &status, 0), pid);
+                    QVERIFY(WIFEXITED(status));
+                    reached = WEXITSTATUS(status) == 99;
+                    ok = WEXITSTATUS(status) == 0;
+                } else {
+                    int n = 0;
+                    safe_write::setStepHook([&n, &reached, k, fault] {
+                        if (++n != k)
+                            return 0;
+                        reached = true;
+                        return fault;
+                    });
+                    ok = operation(r);
+                    safe_write::setStepHook({});
+                }
+                const QString where = u"fault %1 at call %2"_s.arg(fault).arg(k);
+                if (!reached) {
+                    QVERIFY2(ok, qPrintable(where));
+                    qInfo("%d calls cut off by fault %d, each consistent after recovery", k - 1, fault);
+                    break;
+                }
+                if (fault == 0)
+                    ++kills;
+                // What the next opening does.
+                const journal::Recovery recovered = journal::recover(r.path);
+                QVERIFY2(recovered.error.isEmpty(), qPrintable(where + u' ' + recovered.error));
+                QCOMPARE(safe_write::removeLeftovers(r.path), QStringList());
+                const Tree now = treeOf(r.path);
+                QVERIFY2(now == before || now == done, qPrintable(where));
+                // A failure that left the old files is reported as one.
+                if (fault != 0 && now == before)
+                    QVERIFY2(!ok, qPrintable(where));
+            }
+        }
+        QVERIFY(kills > 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFaultSweep)
+#include "test_fault_sweep.moc"
