@@ -339,6 +339,9 @@ bool isTemporaryName(const QString& fileName)
 QStringList removeLeftovers(const QString& folder)
 {
     QStringList failed;
+    // A journal not finished yet names temporary files that are the only copy of its change.
+    if (QFileInfo::exists(journal::path(folder)))
+        return failed;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();

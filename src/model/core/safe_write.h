@@ -51,7 +51,8 @@ int stepFault();
 // Names of the temporary files of the writes above: ".<name>.tmp-XXXXXX".
 bool isTemporaryName(const QString& fileName);
 // Removes the temporary files that writes cut off by a crash left in the folder tree (the program
-// writes nothing there while it calls this). Returns the paths that could not be removed.
+// writes nothing there while it calls this). Nothing is removed while the folder holds a journal that
+// is not finished (journal.h). Returns the paths that could not be removed.
 QStringList removeLeftovers(const QString& folder);
 
 } // namespace safe_write

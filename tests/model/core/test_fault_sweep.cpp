@@ -152,6 +152,39 @@ private slots:
         journal::setDataRoot({});
     }
 
+    // A journal left behind: the clean-up keeps what it names, the next opening finishes it and says so;
+    // a journal naming a file outside its data root, or that is no journal, is left alone and named.
+    void journalLeftBehind()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(u"data"_s);
+        QVERIFY(QDir().mkpath(root + u"/鳥類"_s));
+        const QString target = root + u"/鳥類/a.csv"_s;
+        const QString temp = root + u"/鳥類/.a.csv.tmp-Ab12Cd"_s;
+        writeBytes(target, "old");
+        writeBytes(temp, "new");
+        writeBytes(journal::path(root), journal::encode(root, {{temp, target}}));
+        QCOMPARE(safe_write::removeLeftovers(root), QStringList());
+        QVERIFY(QFileInfo::exists(temp));
+        const journal::Recovery done = journal::recover(root);
+        QCOMPARE(done.finished, QStringList{target});
+        QCOMPARE(readBytes(target), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(journal::path(root)));
+        QCOMPARE(journal::recoveryMessage(done), u"前回中断された保存を完了しました。\r"_s + target);
+        QVERIFY(!journal::recover(root).found);
+
+        for (const QByteArray& bad : {QByteArray("korvena-journal 1\n../.x.tmp-Ab12Cd\t../x\n"),
+                                      QByteArray("korvena-journal 1\n鳥類/a.csv\t鳥類/b.csv\n"), QByteArray("garbage")}) {
+            writeBytes(journal::path(root), bad);
+            const journal::Recovery refused = journal::recover(root);
+            QVERIFY(refused.found);
+            QVERIFY(refused.finished.isEmpty());
+            QVERIFY(!refused.error.isEmpty());
+            QVERIFY(QFileInfo::exists(journal::path(root)));
+            QCOMPARE(readBytes(target), QByteArray("new"));
+        }
+    }
+
     void sweep_data()
     {
         QTest::addColumn<Operation>("prepare"); // run before the sweep, never cut off
