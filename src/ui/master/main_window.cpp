@@ -707,10 +707,20 @@ void TForm1::notSaveCloseClick()
         m_closeWithoutSaving = false;
 }
 
+    dropPairingWindow();
 void TForm1::Exit1Click()
 {
     close();
 }
+void TForm1::dropPairingWindow()
+{
+    if (!m_pairForm)
+        return;
+    m_pairForm->hide();
+    m_pairForm->deleteLater();
+    m_pairForm = nullptr;
+}
+
 
 void TForm1::storeWindowGeometry()
 {
@@ -764,9 +774,11 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // The pairing window goes first: its page and the master it changed are saved on its way out.
-    if (m_pairForm && m_pairForm->isVisible() && !(petRestore || m_closeWithoutSaving || systemEror)
-        && !m_pairForm->close()) {
+    // The pairing window goes first: its page and the master it changed are saved on its way out. After a
+    // restore or a forced exit it goes without saving anything.
+    if (petRestore || m_closeWithoutSaving || systemEror)
+        dropPairingWindow();
+    else if (m_pairForm && m_pairForm->isVisible() && !m_pairForm->close()) {
         event->ignore();
         return;
     }

@@ -483,6 +483,9 @@ private:
     bool m_activating = false;
     QString m_lastSaveError;           // why the last master save failed (the system's reason), if known
     bool m_closeWithoutSaving = false; // 強制終了 was confirmed: the close saves nothing of the master
+    // After a restore or a forced exit: the pairing window goes without its close, which would save its
+    // page, the index and the master over the files on disk.
+    void dropPairingWindow();
     // Shows that the master could not be saved, with the reason on a second line.
     void showMasterSaveFailure();
     // True when an undo step was taken in the class open now (by the names it recorded).

@@ -187,6 +187,7 @@ void TForm1::sysRestoreClick(int generation)
     // The files on disk are now the restored ones: nothing of this run may be written over them.
     save1On = 0;
     petRestore = true;
+    dropPairingWindow();
     msg::showMessage(backup::restoreDoneText(), msg::Information, msg::Ok, msg::DefOk);
     const QString marker = backup::writeRestoreMarker(documentsDir());
     if (!marker.isEmpty())

@@ -5,9 +5,11 @@
 #include "finch_root.h"
 #include "ui/widgets/ext_grid.h"
 #include "test_support.h"
+#include "ui/pairing/open_pair_form.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cerrno>
@@ -155,6 +157,45 @@ private slots:
         QCOMPARE(readBytes(o.fx.root(QStringLiteral("PetCom.ini"))),
                  readBytes(o.gen(0) + QStringLiteral("/PetCom.ini")));
         QVERIFY(QFileInfo::exists(backup::restoreMarkerPath(o.fx.paths.documentsDir)));
+    }
+
+    // After a restore or a forced exit nothing of the run reaches the files, not even through the pairing
+    // window: its typed page, the index and the master stay as they are on disk.
+    void pairingWindowWritesNothingAfterRestoreOrForcedExit_data()
+    {
+        QTest::addColumn<bool>("restoring");
+        QTest::newRow("restore") << true;
+        QTest::newRow("forced exit") << false;
+    }
+    void pairingWindowWritesNothingAfterRestoreOrForcedExit()
+    {
+        QFETCH(bool, restoring);
+        OpenPairForm o;
+        if (restoring)
+            o.form->AllBackup->trigger();
+        const OpenClass& c = o.form->openedClass();
+        const QStringList files{o.page(1), c.root.masterFile(c.names()), c.root.pairIndex(c.names())};
+        QList<QByteArray> before;
+        for (const QString& f : files)
+            before.append(readBytes(f));
+        QLineEdit* name = o.pair->eblEdit[pairing::SlotPairName - 1];
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Y"));
+        o.form->markChanged();
+
+        o.messages.messages.clear();
+        o.messages.answers = {msg::ResultOk};
+        if (restoring)
+            o.form->restoreActions[0]->trigger();
+        else
+            o.form->notSaveClose->trigger();
+        QVERIFY(!o.form->isVisible());
+        // What is left of the run ends as the program does: every window that is still open closes.
+        if (TPairForm* pair = o.form->pairForm(); pair && pair->isVisible())
+            pair->close();
+        o.pair = nullptr;
+        for (int i = 0; i < files.size(); ++i)
+            QCOMPARE(readBytes(files[i]), before[i]);
     }
 
     void startUpBackupAndTheRestoreMarker()
