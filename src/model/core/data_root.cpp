@@ -3,6 +3,7 @@
 #include "model/core/file_utils.h"
 #include "model/master/class_tree.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -29,21 +30,58 @@ QString DataRoot::classIndex(const QString& big, const QString& mid) const
     return inMid(big, mid, data_files::classIndex(mid));
 }
 
-QString DataRoot::localPath(const QString& stored) const
+namespace {
+
+// The stored path with "/" separators and without a drive prefix.
+QString withoutDrive(const QString& stored)
 {
-    if (stored.isEmpty())
-        return stored;
     QString p = stored;
     p.replace(u'\\', u'/');
     if (p.size() >= 2 && p[1] == u':')
         p = p.mid(2);
+    return p;
+}
+
+// The part of a path from its big class folder on ("鳥類/フィンチ/十姉妹.csv"); empty without one.
+QString fromBigClass(const QString& path)
+{
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (bigClassIndexOf(parts[i]) >= 0)
+            return parts.mid(i).join(u'/');
+    }
+    return {};
+}
+
+bool isBelow(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty() && path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
+} // namespace
+
+QString DataRoot::anchoredPath(const QString& stored) const
+{
+    if (stored.isEmpty())
+        return stored;
+    const QString p = withoutDrive(stored);
+    const QFileInfo rootInfo(m_root);
+    const bool inside =
+        isBelow(QDir::cleanPath(QFileInfo(p).absoluteFilePath()), QDir::cleanPath(rootInfo.absoluteFilePath())) ||
+        isBelow(QFileInfo(p).canonicalFilePath(), rootInfo.canonicalFilePath());
+    if (inside)
+        return file_utils::resolvePath(p);
+    const QString below = fromBigClass(p);
+    return below.isEmpty() ? QString() : file(below);
+}
+
+QString DataRoot::localPath(const QString& stored) const
+{
+    if (stored.isEmpty())
+        return stored;
+    const QString p = withoutDrive(stored);
     if (QFileInfo::exists(p) || file_utils::exists(p))
         return file_utils::resolvePath(p);
-    const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (bigClassIndexOf(parts[i]) < 0)
-            continue;
-        return file(parts.mid(i).join(u'/'));
-    }
-    return p;
+    const QString below = fromBigClass(p);
+    return below.isEmpty() ? p : file(below);
 }

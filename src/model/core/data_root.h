@@ -131,6 +131,10 @@ public:
     // A path stored by the older Windows program ("C:\...\<big>\<mid>\x.csv") as a path of this root: the
     // stored path itself when it exists here, else its part from the big class folder on.
     QString localPath(const QString& stored) const;
+    // A path the settings store (the master, the class index) as a path of this root: the stored path when
+    // it lies in this root, else its part from the big class folder on, in this root; empty when it names
+    // no big class folder. A copied data root never reads or writes the files of the root it came from.
+    QString anchoredPath(const QString& stored) const;
 
     // Where the backups made before the pairing data conversion are set aside: the backup folder's
     // name followed by "263", beside it.

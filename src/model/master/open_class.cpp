@@ -18,8 +18,18 @@ QString OpenClass::midClassCode() const
 
 QString OpenClass::classIndexPath() const
 {
-    return pet.classIndexPath.isEmpty() ? root.classIndex(pet.bigClassName, pet.midClassName)
-                                        : root.localPath(pet.classIndexPath);
+    const QString stored = root.anchoredPath(pet.classIndexPath);
+    return stored.isEmpty() ? root.classIndex(pet.bigClassName, pet.midClassName) : stored;
+}
+
+void OpenClass::anchorStoredPaths()
+{
+    // Paths of the older Windows program stay as they are: they are mapped at every use.
+    for (QString* stored : {&pet.masterPath, &pet.classIndexPath}) {
+        const QString anchored = stored->startsWith(u'/') ? root.anchoredPath(*stored) : QString();
+        if (!anchored.isEmpty())
+            *stored = anchored;
+    }
 }
 
 QString OpenClass::selectBig(int bigIndex)
@@ -232,7 +242,7 @@ OpenClass::SaveResult OpenClass::masterSaveFiles(int dataVersion, QList<std::pai
         r.outcome = SaveResult::NothingToSave; // nothing is written, the column file neither
         return r;
     }
-    const QString indexPath = root.localPath(pet.classIndexPath);
+    const QString indexPath = classIndexPath();
     if (!file_utils::exists(indexPath)) {
         const QString error = createClassIndex(indexPath, midClassCode(), pet, min.dateMode, QDate::currentDate());
         if (!error.isEmpty())

@@ -60,10 +60,13 @@ public:
     QString smallFolder() const { return isOpen ? root.smallFolder(names()) : QString(); }
     QString smallColumnFile() const { return root.smallColumnFile(names()); }
     QString midColumnFile() const { return root.midColumnFile(pet.bigClassName, pet.midClassName); }
-    // The master as PetCom.ini names it, mapped onto this root.
-    QString storedMasterPath() const { return root.localPath(pet.masterPath); }
+    // The master as PetCom.ini names it, mapped onto this root (empty when it names no class folder).
+    QString storedMasterPath() const { return root.anchoredPath(pet.masterPath); }
     // The class index as PetCom.ini names it, or where the open mid class keeps it.
     QString classIndexPath() const;
+    // Paths of this system that PetCom.ini stores outside this root (a copied or moved data root) become
+    // the same files in this root, so that they are written so with the settings.
+    void anchorStoredPaths();
 
     // --- opening steps ---
 

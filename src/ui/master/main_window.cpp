@@ -226,6 +226,7 @@ void TForm1::startUp()
 
     if (pet.backupFolder == QStringLiteral("non")) {
         pet.backupFolder = DataRoot::defaultBackupFolder(m_paths.documentsDir);
+    m_class.anchorStoredPaths();
         QDir().mkpath(pet.backupFolder);
     }
     recoverInterruptedBackup();

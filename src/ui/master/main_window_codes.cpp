@@ -51,7 +51,7 @@ bool TForm1::classesRegistered()
                          "中分類未登録のため入力できません。［登録．．．繁殖分類（中分類）の登録］を行って下さい。"));
         registerIn = midClassComboBox;
     } else if (fNoList.isEmpty()) {
-        const QString indexError = readClassIndex(root().localPath(pet.classIndexPath), 0).error;
+        const QString indexError = readClassIndex(m_class.classIndexPath(), 0).error;
         inform(!indexError.isEmpty()
                    ? indexError
                    : QStringLiteral(

@@ -1,4 +1,5 @@
 #include "finch_root.h"
+#include "model/core/file_utils.h"
 #include "model/core/message.h"
 #include "model/core/settings_files.h"
 #include "model/master/open_class.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using namespace test_support;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -204,6 +206,60 @@ private slots:
         QCOMPARE(damaged.saveMasterAndColumns(kRunningVersion).outcome, OpenClass::SaveResult::Failed);
         QCOMPARE(readBytes(root.smallColumnFile(kFinch)), QByteArray("\0\0\0", 3));
         QCOMPARE(readBytes(root.masterFile(kFinch)), master);
+    }
+
+    // A path the settings store is used only inside the root that is open: the same files of another root
+    // (the one a copy came from) are taken in this one.
+    void storedPathsStayInTheOpenRoot_data()
+    {
+        QTest::addColumn<QString>("stored"); // %o: another root that holds the same files
+        QTest::addColumn<QString>("expected"); // %r: the open root
+        QTest::newRow("in this root") << u"%r/鳥類/フィンチ/十姉妹.csv"_s << u"%r/鳥類/フィンチ/十姉妹.csv"_s;
+        QTest::newRow("in another root") << u"%o/鳥類/フィンチ/十姉妹.csv"_s << u"%r/鳥類/フィンチ/十姉妹.csv"_s;
+        QTest::newRow("index of another root") << u"%o/鳥類/フィンチ/フィンチ.idx"_s << u"%r/鳥類/フィンチ/フィンチ.idx"_s;
+        QTest::newRow("Windows path") << u"C:\\Users\\u\\Korvening\\鳥類\\フィンチ\\フィンチ.idx"_s
+                                      << u"%r/鳥類/フィンチ/フィンチ.idx"_s;
+        QTest::newRow("no class folder") << u"%o/PetCom.ini"_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void storedPathsStayInTheOpenRoot()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        FinchRoot fx;
+        const QString copy = fx.dir.filePath(u"copy"_s);
+        QCOMPARE(file_utils::copyFolderTree(fx.paths.dataRoot, copy), QString());
+        const auto fill = [&](QString s) {
+            return s.replace(u"%o"_s, fx.paths.dataRoot).replace(u"%r"_s, copy);
+        };
+        QCOMPARE(DataRoot(copy).anchoredPath(fill(stored)), fill(expected));
+    }
+
+    // A copied data root opens, saves and remembers its own files, never those of the root it came from.
+    void copiedRootEditsItsOwnFiles()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        StartupPaths paths = fx.paths;
+        paths.dataRoot = fx.dir.filePath(u"copy"_s);
+        QCOMPARE(file_utils::copyFolderTree(fx.paths.dataRoot, paths.dataRoot), QString());
+        const DataRoot original(fx.paths.dataRoot), copy(paths.dataRoot);
+        const QByteArray originalMaster = readBytes(original.masterFile(kFinch));
+        {
+            TForm1 form(paths);
+            form.show();
+            QTRY_VERIFY(!form.mStart);
+            QCOMPARE(form.windowTitle(), u"個体マスター("_s + copy.masterFile(kFinch) + u')');
+            form.master.setCell(1, 17, u"メモ"_s);
+            form.markChanged();
+            form.FileSaveClick();
+            QVERIFY(form.close());
+        }
+        QCOMPARE(readBytes(original.masterFile(kFinch)), originalMaster);
+        QVERIFY(readBytes(copy.masterFile(kFinch)).contains(sjis(u"メモ"_s)));
+        PetComSettings pet;
+        QVERIFY(loadPetCom(copy.petCom(), pet).error.isEmpty());
+        QCOMPARE(pet.masterPath, copy.masterFile(kFinch));
     }
 };
 
