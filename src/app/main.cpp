@@ -68,7 +68,13 @@ int main(int argc, char* argv[])
     else
         msg::installHandler(&windowMessages);
 
-    SingleInstance instance;
+    const QString exeDir = QApplication::applicationDirPath();
+    StartupPaths paths;
+    paths.documentsDir = app_paths::documentsDir();
+    paths.systemDir = app_paths::systemDirFor(exeDir);
+    paths.dataRoot = app_paths::dataRoot(QApplication::arguments(), exeDir, paths.documentsDir);
+
+    SingleInstance instance(SingleInstance::lockPath(), paths.dataRoot);
     if (!instance.tryLock()) {
         if (instance.failure().isEmpty())
             msg::showMessage(QStringLiteral("コルベナは起動しています。"), msg::Custom, msg::Ok, msg::DefOk);
@@ -78,16 +84,19 @@ int main(int argc, char* argv[])
         return instance.failure().isEmpty() ? 0 : 1;
     }
 
-    const QString exeDir = QApplication::applicationDirPath();
-    StartupPaths paths;
-    paths.documentsDir = app_paths::documentsDir();
-    paths.systemDir = app_paths::systemDirFor(exeDir);
-    paths.dataRoot = app_paths::dataRoot(QApplication::arguments(), exeDir, paths.documentsDir);
     QApplication::setWindowIcon(QIcon(DataRoot::join(paths.systemDir, QStringLiteral("korvena.png"))));
 
     int rc = 0;
     {
         TForm1 form(paths);
+        // A data root missing at the start (a restore cut off, put back by the start-up) is locked now.
+        if (!instance.lockDataRoot()) {
+            msg::showMessage(instance.failure().isEmpty() ? QStringLiteral("コルベナは起動しています。")
+                                                          : instance.failure(),
+                             msg::Warning, msg::Ok, msg::DefOk);
+            msg::installHandler(nullptr);
+            return 1;
+        }
         windowMessages.setOpenHelp([&form](int context) { form.openHelpContext(context); });
         form.show();
         rc = QApplication::exec();

@@ -45,7 +45,7 @@ QString asLines(QString message)
 QString finishInterruptedChange(const QString& root)
 {
     journal::setDataRoot(root);
-    SingleInstance instance;
+    SingleInstance instance(SingleInstance::lockPath(), root);
     if (!instance.tryLock())
         return {};
     const QString message = journal::recoveryMessage(journal::recover(root));
@@ -419,6 +419,8 @@ std::optional<Result> refuseWholeRootCommand(const QString& root, PetComSettings
         return failure(instance.failure().isEmpty() ? programRuns() : instance.failure());
     for (const QString& m : backup::recoverInterruptedRestore(root))
         notes += asLines(m);
+    if (!instance.lockDataRoot())
+        return failure(instance.failure().isEmpty() ? programRuns() : instance.failure());
     for (const QString& path : safe_write::removeLeftovers(root))
         notes += asLines(path + QStringLiteral("の削除に失敗しました。次回に削除します。"));
     if (!rootExists(root)) {
@@ -456,7 +458,7 @@ Result backUp(const QString& root, const QString& documents, const QDateTime& no
 {
     PetComSettings pet;
     QString notes;
-    SingleInstance instance;
+    SingleInstance instance(SingleInstance::lockPath(), root);
     if (auto refused = refuseWholeRootCommand(root, pet, notes, instance))
         return *refused;
     Result r =
@@ -478,7 +480,7 @@ Result restore(const QString& root, const QString& documents, int generation)
 {
     PetComSettings pet;
     QString notes;
-    SingleInstance instance;
+    SingleInstance instance(SingleInstance::lockPath(), root);
     if (auto refused = refuseWholeRootCommand(root, pet, notes, instance))
         return *refused;
     const bool fast = flagAt(pet.optionFlags, 25) == u'1';

@@ -95,6 +95,45 @@ private slots:
         QVERIFY(!second.tryLock());
         QCOMPARE(second.failure(), QString());
     }
+
+    // The data root is locked as well: a copy started with another runtime folder is stopped by it, and
+    // the lock goes with its owner.
+    void dataRootIsLockedToo()
+    {
+        const QString root = m_dir.filePath(QStringLiteral("data"));
+        {
+            SingleInstance program(m_dir.filePath(QStringLiteral("run/a.lock")), root);
+            QVERIFY(program.tryLock());
+            QVERIFY(QFile::exists(SingleInstance::rootLockPath(root)));
+            SingleInstance elsewhere(m_dir.filePath(QStringLiteral("other-run/b.lock")), root);
+            QDir().mkpath(m_dir.filePath(QStringLiteral("other-run")));
+            QVERIFY(!elsewhere.tryLock());
+            QCOMPARE(elsewhere.failure(), QString());
+        }
+        QVERIFY(!QFile::exists(SingleInstance::rootLockPath(root)));
+        SingleInstance next(m_dir.filePath(QStringLiteral("other-run/b.lock")), root);
+        QVERIFY(next.tryLock());
+    }
+
+    // A lock file left behind by a crash, even one left empty right after it was made, does not stop the
+    // next start.
+    void lockFileLeftByACrash_data()
+    {
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("runtime, empty") << QStringLiteral("run/c.lock") << QByteArray();
+        QTest::newRow("data root, empty") << QStringLiteral("data/myKorvener.lock") << QByteArray();
+        QTest::newRow("data root, owner gone") << QStringLiteral("data/myKorvener.lock")
+                                               << QByteArray("999999999\nkorvena\nhost\n");
+    }
+    void lockFileLeftByACrash()
+    {
+        QFETCH(QString, leftover);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(test_support::writeBytes(m_dir.filePath(leftover), bytes));
+        SingleInstance next(m_dir.filePath(QStringLiteral("run/c.lock")), m_dir.filePath(QStringLiteral("data")));
+        QVERIFY(next.tryLock());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

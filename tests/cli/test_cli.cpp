@@ -5,6 +5,7 @@
 #include "model/master/master_file.h"
 #include "model/pairing/pair_columns.h"
 #include "model/pairing/pair_page.h"
+#include "model/core/single_instance.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -936,6 +937,30 @@ private slots:
         lock.unlock();
         QCOMPARE(run({QStringLiteral("backup")}).status, 0);
         QVERIFY(lock.tryLock(0)); // the tool held the lock only while it ran
+    }
+
+    // The program running on this data root with another runtime folder (cron, ssh, sudo) still stops
+    // the writing commands; a lock file left empty by a crash stops nothing.
+    void writingCommandsSeeTheDataRootsLock()
+    {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("elsewhere"))));
+        {
+            SingleInstance program(path(QStringLiteral("elsewhere/myKorvener.lock")), root());
+            QVERIFY(program.tryLock());
+            for (const QStringList& args : {QStringList{QStringLiteral("backup")},
+                                            QStringList{QStringLiteral("restore"), QStringLiteral("0")}}) {
+                const Run r = run(args);
+                QCOMPARE(r.err, QStringLiteral("コルベナは起動しています。終了してから行って下さい。\n"));
+                QCOMPARE(r.status, 1);
+            }
+            QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/Documents/PetKV7Backup"))));
+        }
+        QVERIFY(test_support::writeBytes(path(QStringLiteral("run/myKorvener.lock")), QByteArray()));
+        QVERIFY(test_support::writeBytes(inRoot(QStringLiteral("myKorvener.lock")), QByteArray()));
+        const Run r = run({QStringLiteral("backup")});
+        QCOMPARE(r.status, 0);
+        // The lock is no data: the backup holds none.
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("home/Documents/PetKV7Backup/Korvening/myKorvener.lock"))));
     }
 
     void wrongUse_data()

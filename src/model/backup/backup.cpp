@@ -3,6 +3,7 @@
 
 #include "model/core/file_utils.h"
 #include "model/core/safe_write.h"
+#include "model/core/single_instance.h"
 #include "model/core/settings_files.h"
 
 #include <QDir>
@@ -166,8 +167,9 @@ struct Entry
     mode_t mode = 0;
 };
 
-// Lists a folder tree, parents before their content, leaving out the folder skip (an absolute path)
-// and the temporary files of cut-off writes. depthLimit 1 lists the top level only.
+// Lists a folder tree, parents before their content, leaving out the folder skip (an absolute path),
+// the temporary files of cut-off writes and the lock of the copy running on the data root. depthLimit 1
+// lists the top level only.
 bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& skip, int depthLimit,
               std::vector<Entry>& out, QString& error)
 {
@@ -187,7 +189,8 @@ bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& s
     for (const QByteArray& name : names) {
         const QByteArray childRel = DataRoot::join(rel, name);
         const QByteArray full = DataRoot::join(root, childRel);
-        if (!skip.isEmpty() && full == skip)
+        if ((!skip.isEmpty() && full == skip) ||
+            (rel.isEmpty() && QFile::decodeName(name) == SingleInstance::lockFileName()))
             continue;
         struct stat st = {};
         if (::lstat(full.constData(), &st) != 0) {

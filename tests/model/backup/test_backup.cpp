@@ -1,6 +1,7 @@
 #include "model/backup/backup.h"
 #include "cli/cli_commands.h"
 #include "model/core/safe_write.h"
+#include "model/core/single_instance.h"
 #include "model/core/settings_files.h"
 #include "test_support.h"
 
@@ -474,8 +475,14 @@ private slots:
                     QVERIFY2(QFileInfo::exists(backup::restoreMarkerPath(c.docs)), qPrintable(where));
             }
 
-            // What the next backup, restore or start does first.
-            backup::recoverInterruptedRestore(c.root);
+            // What the next backup, restore or start does first: it takes over the lock a killed command
+            // left in the data root, also in a data root put back (and removes it on its way out).
+            {
+                SingleInstance nextRun(SingleInstance::lockPath(), c.root);
+                QVERIFY2(nextRun.tryLock(), qPrintable(where));
+                backup::recoverInterruptedRestore(c.root);
+                QVERIFY2(nextRun.lockDataRoot(), qPrintable(where));
+            }
             QCOMPARE(safe_write::removeLeftovers(c.root), QStringList());
             pinTime();
             QVERIFY2(backup::recoverInterruptedBackup(c.folder).clear, qPrintable(where));
