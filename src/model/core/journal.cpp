@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace journal {
@@ -17,6 +18,7 @@ namespace journal {
 namespace {
 
 const QByteArray kHeader = QByteArrayLiteral("korvena-journal 1");
+const QByteArray kRename = QByteArrayLiteral("mv");
 
 QString g_dataRoot;
 
@@ -42,6 +44,12 @@ bool syncFolder(const QString& folder)
     return ok;
 }
 
+bool present(const QByteArray& path)
+{
+    struct stat st = {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
 } // namespace
 
 void setDataRoot(const QString& dataRoot)
@@ -59,15 +67,16 @@ QString path(const QString& dataRoot)
     return DataRoot::join(dataRoot, QStringLiteral(".korvena-journal"));
 }
 
-QByteArray encode(const QString& dataRoot, const QList<std::pair<QString, QString>>& steps)
+QByteArray encode(const QString& dataRoot, const QList<Step>& steps)
 {
     QByteArray bytes = kHeader + '\n';
-    for (const auto& [temp, target] : steps)
-        bytes += relativeTo(dataRoot, temp).toUtf8() + '\t' + relativeTo(dataRoot, target).toUtf8() + '\n';
+    for (const Step& step : steps)
+        bytes += (step.rename ? kRename + '\t' : QByteArray()) + relativeTo(dataRoot, step.from).toUtf8() + '\t' +
+                 relativeTo(dataRoot, step.to).toUtf8() + '\n';
     return bytes;
 }
 
-bool decode(const QString& dataRoot, const QByteArray& bytes, QList<std::pair<QString, QString>>& steps)
+bool decode(const QString& dataRoot, const QByteArray& bytes, QList<Step>& steps)
 {
     steps.clear();
     const QList<QByteArray> lines = bytes.split('\n');
@@ -76,17 +85,23 @@ bool decode(const QString& dataRoot, const QByteArray& bytes, QList<std::pair<QS
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (lines[i].isEmpty())
             continue;
-        const QList<QByteArray> parts = lines[i].split('\t');
+        QList<QByteArray> parts = lines[i].split('\t');
+        const bool rename = parts.size() == 3 && parts[0] == kRename;
+        if (rename)
+            parts.removeFirst();
         if (parts.size() != 2)
             return false;
-        const QString temp = DataRoot::join(dataRoot, QString::fromUtf8(parts[0]));
-        const QString target = DataRoot::join(dataRoot, QString::fromUtf8(parts[1]));
-        // Only a temporary file of this program beside its target, both inside the data root.
-        const QFileInfo t(temp);
-        if (relativeTo(dataRoot, temp).isEmpty() || relativeTo(dataRoot, target).isEmpty() ||
-            t.absolutePath() != QFileInfo(target).absolutePath() || !safe_write::isTemporaryName(t.fileName()))
+        const QString from = DataRoot::join(dataRoot, QString::fromUtf8(parts[0]));
+        const QString to = DataRoot::join(dataRoot, QString::fromUtf8(parts[1]));
+        // Both inside the data root and in one folder: a temporary file of this program beside its
+        // target, or a new name for a file or folder beside the old one.
+        const QFileInfo f(from);
+        const QFileInfo t(to);
+        if (relativeTo(dataRoot, from).isEmpty() || relativeTo(dataRoot, to).isEmpty() ||
+            f.absolutePath() != t.absolutePath() || f.fileName() == t.fileName() ||
+            (!rename && !safe_write::isTemporaryName(f.fileName())))
             return false;
-        steps.append({temp, target});
+        steps.append({from, to, rename});
     }
     return true;
 }
@@ -105,22 +120,27 @@ Recovery recover(const QString& dataRoot)
     }
     const QByteArray bytes = f.readAll();
     f.close();
-    QList<std::pair<QString, QString>> steps;
+    QList<Step> steps;
     if (!decode(dataRoot, bytes, steps)) {
         // Not a journal of this program: left alone, and named.
         r.error = file + QStringLiteral(" は保存の記録として読めません。");
         return r;
     }
-    for (const auto& [temp, target] : steps) {
-        const QByteArray from = QFile::encodeName(temp);
-        if (::access(from.constData(), F_OK) != 0)
-            continue; // renamed before the stop
-        if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0 ||
-            !syncFolder(QFileInfo(target).absolutePath())) {
-            r.error = target + QStringLiteral(" を完成できません。") + QString::fromLocal8Bit(std::strerror(errno));
+    for (const Step& step : steps) {
+        const QByteArray from = QFile::encodeName(step.from);
+        const QByteArray to = QFile::encodeName(step.to);
+        if (!present(from))
+            continue; // done before the stop
+        // A rename never replaces anything: what is there by now is not ours to remove.
+        const int err = step.rename && present(to)                        ? EEXIST
+                        : ::rename(from.constData(), to.constData()) != 0 ? errno
+                        : !syncFolder(QFileInfo(step.to).absolutePath())  ? errno
+                                                                          : 0;
+        if (err != 0) {
+            r.error = step.to + QStringLiteral(" を完成できません。") + QString::fromLocal8Bit(std::strerror(err));
             return r;
         }
-        r.finished.append(target);
+        r.finished.append(step.to);
     }
     if (::unlink(QFile::encodeName(file).constData()) != 0 || !syncFolder(dataRoot))
         r.error = file + QStringLiteral(" を削除できません。");
@@ -135,8 +155,8 @@ QString recoveryMessage(const Recovery& r)
     if (!r.finished.isEmpty())
         text = QStringLiteral("前回中断された保存を完了しました。\r") + r.finished.join(u'\r');
     if (!r.error.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\r")) + QStringLiteral("中断された保存を完了できません。\r") +
-                r.error;
+        text += (text.isEmpty() ? QString() : QStringLiteral("\r")) +
+                QStringLiteral("中断された保存を完了できません。\r") + r.error;
     return text;
 }
 

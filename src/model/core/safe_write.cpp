@@ -83,14 +83,16 @@ Result prepare(const QString& path, const std::function<bool(int fd, int& err)>&
     out.fault = g_active;
     const QFileInfo info(path);
     out.dir = QFile::encodeName(info.absolutePath());
-    QByteArray tmpl = QFile::encodeName(DataRoot::join(info.absolutePath(), u'.' + info.fileName()) +
-                                        QStringLiteral(".tmp-XXXXXX"));
+    QByteArray tmpl =
+        QFile::encodeName(DataRoot::join(info.absolutePath(), u'.' + info.fileName()) + QStringLiteral(".tmp-XXXXXX"));
     const int fd = stepAllowed() ? ::mkstemp(tmpl.data()) : -1;
     if (fd < 0)
         return failure(errno);
 
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    struct stat st{};
+    struct stat st
+    {
+    };
     out.target = QFile::encodeName(info.absoluteFilePath());
     if (::stat(out.target.constData(), &st) == 0) {
         ::fchmod(fd, st.st_mode & 07777);
@@ -166,21 +168,10 @@ Result writeFile(const QString& path, const QByteArray& bytes)
 
 namespace {
 
-// The files of one change, all prepared, go in through the journal of the data root: once it is written
-// they are decided, and a stop or a failed rename is finished at the next opening.
-Result commitJournaled(const QString& root, const QList<Prepared>& prepared)
+// The renames of files of one change whose journal is written (logged: how its write went): a stop or a
+// failed rename is finished at the next opening. The journal goes when every file is in place.
+Result commitLogged(const QString& root, const QList<Prepared>& prepared, const Result& logged)
 {
-    QList<std::pair<QString, QString>> steps;
-    for (const Prepared& p : prepared)
-        steps.append({QFile::decodeName(p.temp), QFile::decodeName(p.target)});
-    const QString file = journal::path(root);
-    const Result logged = writeFile(file, journal::encode(root, steps));
-    if (!logged && !logged.committed) {
-        for (const Prepared& p : prepared)
-            ::unlink(p.temp.constData());
-        return logged;
-    }
-    // From here on the change is decided (a journal not yet durable is in place all the same).
     Result result = logged;
     for (const Prepared& p : prepared) {
         Prepared step = p;
@@ -204,13 +195,29 @@ Result commitJournaled(const QString& root, const QList<Prepared>& prepared)
     }
     if (!result.ok)
         return result; // the journal stays until the next opening finishes it
-    const QByteArray name = QFile::encodeName(file);
+    const QByteArray name = QFile::encodeName(journal::path(root));
     const int rfd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (stepAllowed() && ::unlink(name.constData()) == 0 && rfd >= 0)
         ::fsync(rfd);
     if (rfd >= 0)
         ::close(rfd);
     return result;
+}
+
+// The files of one change, all prepared, go in through the journal of the data root: once it is written
+// they are decided.
+Result commitJournaled(const QString& root, const QList<Prepared>& prepared)
+{
+    QList<journal::Step> steps;
+    for (const Prepared& p : prepared)
+        steps.append({QFile::decodeName(p.temp), QFile::decodeName(p.target)});
+    const Result logged = writeFile(journal::path(root), journal::encode(root, steps));
+    if (!logged && !logged.committed) {
+        for (const Prepared& p : prepared)
+            ::unlink(p.temp.constData());
+        return logged;
+    }
+    return commitLogged(root, prepared, logged);
 }
 
 bool insideJournalRoot(const QString& root, const QList<std::pair<QString, QByteArray>>& files)
@@ -252,7 +259,9 @@ Result writeFiles(const QList<std::pair<QString, QByteArray>>& files)
     QList<Old> olds;
     for (const Prepared& p : prepared) {
         Old old;
-        struct stat st{};
+        struct stat st
+        {
+        };
         old.existed = ::lstat(p.target.constData(), &st) == 0;
         old.name = p.temp + ".old";
         if (!old.existed || ::link(p.target.constData(), old.name.constData()) != 0)
@@ -285,6 +294,122 @@ Result writeFiles(const QList<std::pair<QString, QByteArray>>& files)
     }
     dropOld();
     return {};
+}
+
+namespace {
+
+// A path as it is after (forward) or before the renames: a name below a renamed folder follows it.
+QString throughRenames(QString path, const QList<std::pair<QString, QString>>& renames, bool forward)
+{
+    auto step = [&](const QString& from, const QString& to) {
+        if (path == from || path.startsWith(from + u'/'))
+            path = to + path.mid(from.size());
+    };
+    if (forward)
+        for (const auto& [from, to] : renames)
+            step(from, to);
+    else
+        for (auto it = renames.crbegin(); it != renames.crend(); ++it)
+            step(it->second, it->first);
+    return path;
+}
+
+// One rename of a file or folder, never over anything, with its folder synced.
+Result renameStep(const QString& from, const QString& to)
+{
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    struct stat st
+    {
+    };
+    if (::lstat(t.constData(), &st) == 0)
+        return failure(EEXIST);
+    if (!stepAllowed() || ::rename(f.constData(), t.constData()) != 0)
+        return failure(errno);
+    const int dfd =
+        ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dfd >= 0 && stepAllowed() && ::fsync(dfd) == 0;
+    const int e = errno;
+    if (dfd >= 0)
+        ::close(dfd);
+    return synced ? Result{} : Result{false, systemError(e), true};
+}
+
+} // namespace
+
+Result renameAndWriteFiles(const QList<std::pair<QString, QString>>& renames,
+                           const QList<std::pair<QString, QByteArray>>& files, QString* failedRename)
+{
+    QList<std::pair<QString, QString>> absRenames;
+    for (const auto& [from, to] : renames)
+        absRenames.append({QFileInfo(from).absoluteFilePath(), QFileInfo(to).absoluteFilePath()});
+    for (const auto& [from, to] : absRenames) {
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(to).constData(), &st) == 0) {
+            if (failedRename)
+                *failedRename = from;
+            return failure(EEXIST);
+        }
+    }
+    QList<std::pair<QString, QByteArray>> all = files;
+    for (const auto& [from, to] : absRenames)
+        all.append({to, {}});
+    const QString root = journal::dataRoot();
+    if (!insideJournalRoot(root, all)) {
+        // No journal: each rename is put back when a later step fails.
+        for (qsizetype i = 0; i < absRenames.size(); ++i) {
+            const Result r = renameStep(absRenames[i].first, absRenames[i].second);
+            if (!r.ok && !r.committed) {
+                if (failedRename)
+                    *failedRename = absRenames[i].first;
+                for (qsizetype j = i - 1; j >= 0; --j)
+                    ::rename(QFile::encodeName(absRenames[j].second).constData(),
+                             QFile::encodeName(absRenames[j].first).constData());
+                return r;
+            }
+        }
+        const Result r = files.size() == 1 ? writeFile(files[0].first, files[0].second) : writeFiles(files);
+        if (!r.ok && !r.committed)
+            for (auto it = absRenames.crbegin(); it != absRenames.crend(); ++it)
+                ::rename(QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData());
+        return r;
+    }
+
+    // The contents are written where their folders are now; the journal names them where they will be.
+    QList<Prepared> prepared;
+    for (const auto& [path, bytes] : files) {
+        Prepared p;
+        const auto produce = [&](int fd, int& err) { return writeBytes(fd, bytes, err); };
+        const Result r = prepare(throughRenames(QFileInfo(path).absoluteFilePath(), absRenames, false), produce, p);
+        if (!r) {
+            for (const Prepared& done : prepared)
+                ::unlink(done.temp.constData());
+            return r;
+        }
+        prepared.append(p);
+    }
+    QList<journal::Step> steps;
+    for (const auto& [from, to] : absRenames)
+        steps.append({from, to, true});
+    QList<Prepared> moved = prepared; // the same files where they are once the renames are made
+    for (Prepared& p : moved) {
+        for (QByteArray* name : {&p.temp, &p.target, &p.dir})
+            *name = QFile::encodeName(throughRenames(QFile::decodeName(*name), absRenames, true));
+        steps.append({QFile::decodeName(p.temp), QFile::decodeName(p.target)});
+    }
+    const Result logged = writeFile(journal::path(root), journal::encode(root, steps));
+    if (!logged && !logged.committed) {
+        for (const Prepared& p : prepared)
+            ::unlink(p.temp.constData());
+        return logged;
+    }
+    // Decided from here on: a step that fails is finished at the next opening, from the journal.
+    for (const auto& [from, to] : absRenames)
+        if (const Result r = renameStep(from, to); !r)
+            return Result{false, r.error, true};
+    return commitLogged(root, moved, logged);
 }
 
 Result copyFile(const QString& source, const QString& target)

@@ -33,6 +33,13 @@ Result writeFile(const QString& path, const QByteArray& bytes);
 // already renamed back.
 Result writeFiles(const QList<std::pair<QString, QByteArray>>& files);
 
+// Renames files or folders (each from → to beside it, never over anything) and writes files, as one change
+// as writeFiles makes it: the renames are made first, in their order, and the files' paths are given as
+// they are after them. Inside the data root of the journal the renames are recorded with the files.
+// failedRename: the old name of a rename that failed and was not made, else left empty.
+Result renameAndWriteFiles(const QList<std::pair<QString, QString>>& renames,
+                           const QList<std::pair<QString, QByteArray>>& files, QString* failedRename = nullptr);
+
 // Copies the file source to target through the same steps (content streamed, not held in memory).
 Result copyFile(const QString& source, const QString& target);
 

@@ -2,12 +2,15 @@
 
 #include "model/core/dates.h"
 #include "model/core/file_utils.h"
+#include "model/core/journal.h"
 #include "model/core/line_codec.h"
 #include "model/core/safe_write.h"
 #include "model/core/text_file.h"
 #include "model/master/class_tree.h"
+#include "model/master/master_file.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -79,25 +82,24 @@ QString removeFile(const QString& path)
     return {};
 }
 
-// A rename done, to be put back when a later step fails.
-struct Moves
+// A file that holds something (an empty master made at registration holds nothing).
+bool fileHoldsData(const QString& path)
 {
-    QList<std::pair<QString, QString>> done;
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_size > 0 || !S_ISREG(st.st_mode));
+}
 
-    bool move(const QString& from, const QString& to)
-    {
-        if (!renamePath(from, to))
-            return false;
-        done.append({from, to});
-        return true;
-    }
-    void undo()
-    {
-        for (auto it = done.crbegin(); it != done.crend(); ++it)
-            ::rename(QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData());
-        done.clear();
-    }
-};
+// Renames and writes as one change. A change that failed after it was decided (its journal written) is
+// finished at once when it can be, else at the next opening: only a change that left everything as it
+// was reports failure with committed false.
+safe_write::Result renameAndWrite(const QList<std::pair<QString, QString>>& renames,
+                                  const QList<std::pair<QString, QByteArray>>& files, QString& failedRename)
+{
+    safe_write::Result r = safe_write::renameAndWriteFiles(renames, files, &failedRename);
+    if (!r.ok && r.committed && !journal::dataRoot().isEmpty() && journal::recover(journal::dataRoot()).error.isEmpty())
+        r = {};
+    return r;
+}
 
 // masterPath and other stored paths name the folder of a class: the old name becomes the new one.
 void replaceFolderName(QString& path, const QString& oldName, const QString& newName)
@@ -288,6 +290,41 @@ bool renamePath(const QString& from, const QString& to, QString* error)
     return true;
 }
 
+bool holdsData(const QString& folder)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+QString movedImageCell(const DataRoot& root, const QString& big, const QString& oldMid, const QString& newMid,
+                       const QString& cell)
+{
+    if (cell.trimmed().isEmpty())
+        return cell;
+    const QString oldFolder = QFileInfo(file_utils::resolvePath(root.midFolder(big, oldMid))).absoluteFilePath();
+    const QString local = QFileInfo(root.localPath(cell.trimmed())).absoluteFilePath();
+    if (!local.startsWith(oldFolder + u'/', Qt::CaseInsensitive))
+        return cell;
+    // The mid-class part is the name after the big class's.
+    static const QRegularExpression separator(QStringLiteral("[/\\\\]"));
+    QString moved = cell;
+    qsizetype start = 0;
+    QString previous;
+    while (start <= moved.size()) {
+        qsizetype end = moved.indexOf(separator, start);
+        if (end < 0)
+            end = moved.size();
+        const QString part = moved.mid(start, end - start);
+        if (previous == big && sameName(part, oldMid)) {
+            moved.replace(start, end - start, newMid);
+            return moved;
+        }
+        previous = part;
+        start = end + 1;
+    }
+    return cell;
+}
+
 // --- mid classes -----------------------------------------------------------------------------------
 
 MidClassRegistration::MidClassRegistration(const DataRoot& dataRoot, const QString& big) : root(dataRoot), bigName(big)
@@ -445,14 +482,20 @@ MidClassRegistration::Result MidClassRegistration::registerTable(bool withMessag
         return fail(QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。"));
     table.reset(next.allRows(), next.columns());
 
-    // Classes that left the list lose their folders only now that the list no longer names them.
+    // Classes that left the list lose their folders only now that the list no longer names them, and
+    // a folder with data only when the user deleted its class.
     QString removeError;
+    QStringList kept;
     for (const QString& old : std::as_const(registeredNames)) {
         if (old.isEmpty() || containsName(names, old) || !isFolderName(old))
             continue;
         const QString folder = file_utils::resolvePath(midFolder(old));
         if (!QFileInfo(folder).isDir())
             continue;
+        if (!containsName(deletedByUser, old) && holdsData(folder)) {
+            kept.append(old);
+            continue;
+        }
         const QString e = removeTree(folder);
         if (e.isEmpty())
             ++result.deleted;
@@ -462,6 +505,9 @@ MidClassRegistration::Result MidClassRegistration::registerTable(bool withMessag
     registeredNames = names;
     if (!removeError.isEmpty()) {
         result.message = removeError;
+    } else if (withMessages && !kept.isEmpty()) {
+        result.message = QStringLiteral("「") + kept.join(QStringLiteral("」「")) +
+                         QStringLiteral("」のホルダにはデータが有るので残しました。削除は「登録取消」で行って下さい。");
     } else if (withMessages) {
         if (result.created > 0 && !automatic)
             result.message = number(result.created) + QStringLiteral("個の中分類を新規登録しました。");
@@ -488,22 +534,40 @@ QString MidClassRegistration::rename(int row, const QString& oldName, PetComSett
         return number(row) + QStringLiteral("行目の分類名「") + newName +
                QStringLiteral("」はフォルダ名に使えません。");
     }
-    Moves moves;
     const QString oldFolder = file_utils::resolvePath(midFolder(oldName));
+    const QString newFolder = DataRoot::join(QFileInfo(oldFolder).absolutePath(), newName);
+    QList<std::pair<QString, QString>> renames;
     const QString oldIndex = file_utils::resolvePath(DataRoot::join(oldFolder, data_files::classIndex(oldName)));
-    if (QFileInfo::exists(oldIndex) &&
-        !moves.move(oldIndex, DataRoot::join(oldFolder, data_files::classIndex(newName)))) {
-        putBack();
-        return oldIndex + QStringLiteral("の変更に失敗しました。");
+    QList<std::pair<QString, QByteArray>> files;
+    if (QFileInfo(oldFolder).isDir()) {
+        renames.append({oldFolder, newFolder});
+        if (QFileInfo::exists(oldIndex))
+            renames.append({DataRoot::join(newFolder, QFileInfo(oldIndex).fileName()),
+                            DataRoot::join(newFolder, data_files::classIndex(newName))});
+        files = movedImageCells(oldName, newName, newFolder);
     }
-    if (QFileInfo(oldFolder).isDir() && !moves.move(oldFolder, midFolder(newName))) {
-        moves.undo();
+    QStringList kindLines;
+    for (int r = 1; r < table.rows(); ++r)
+        if (!table.cell(r, 2).isEmpty())
+            kindLines.append(line_codec::joinCells(table.row(r)));
+    QByteArray kindBytes;
+    QString encodeError;
+    if (!text_file::encodeLines(kindLines, kindBytes, &encodeError)) {
         putBack();
-        return oldFolder + QStringLiteral("の変更に失敗しました。");
+        return encodeError;
     }
-    if (!writeKindFile(table)) {
-        moves.undo();
+    files.prepend({kindFilePath(), kindBytes});
+    QString failedRename;
+    if (const auto w = renameAndWrite(renames, files, failedRename); !w && !w.committed) {
         putBack();
+        auto failedAt = [&](int i) {
+            return renames.size() > i &&
+                   QFileInfo(failedRename).absoluteFilePath() == QFileInfo(renames[i].first).absoluteFilePath();
+        };
+        if (failedAt(0))
+            return oldFolder + QStringLiteral("の変更に失敗しました。");
+        if (failedAt(1))
+            return oldIndex + QStringLiteral("の変更に失敗しました。");
         return QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
     }
     if (sameName(pet.midClassName, oldName) && pet.bigClassName == bigName) {
@@ -513,6 +577,42 @@ QString MidClassRegistration::rename(int row, const QString& oldName, PetComSett
     }
     load();
     return {};
+}
+
+QList<std::pair<QString, QByteArray>>
+MidClassRegistration::movedImageCells(const QString& oldName, const QString& newName, const QString& newFolder) const
+{
+    QList<std::pair<QString, QByteArray>> files;
+    const ClassIndex index = readClassIndex(file_utils::resolvePath(root.classIndex(bigName, oldName)), 0);
+    for (qsizetype i = 0; i < index.count && i < index.names.size(); ++i) {
+        const ClassNames names{bigName, oldName, index.names[i]};
+        const auto columns = readColumnFile(file_utils::resolvePath(root.smallColumnFile(names)),
+                                            file_utils::resolvePath(root.midColumnFile(bigName, oldName)), 96);
+        const int image = findColumnPositions(columns.columns).wimg();
+        const QString master = file_utils::resolvePath(root.masterFile(names));
+        if (columns.rc != 0 || image < 1 || !present(master))
+            continue;
+        // A master that cannot be read is left as it is: its cells are not known.
+        auto read = text_file::readLines(master);
+        if (!read.ok)
+            continue;
+        bool moved = false;
+        for (qsizetype l = 1; l < read.lines.size(); ++l) {
+            QStringList cells = line_codec::splitRaw(read.lines[l]);
+            if (image >= cells.size())
+                continue;
+            const QString cell = movedImageCell(root, bigName, oldName, newName, cells[image]);
+            if (cell == cells[image])
+                continue;
+            cells[image] = cell;
+            read.lines[l] = line_codec::joinCells(cells);
+            moved = true;
+        }
+        QByteArray bytes;
+        if (moved && text_file::encodeLines(read.lines, bytes))
+            files.append({DataRoot::join(newFolder, QFileInfo(master).fileName()), bytes});
+    }
+    return files;
 }
 
 QString MidClassRegistration::deleteRefusal(int row, const QString& openMid) const
@@ -525,13 +625,17 @@ QString MidClassRegistration::deleteRefusal(int row, const QString& openMid) con
 MidClassRegistration::Result MidClassRegistration::deleteRow(int row, const QString& openMid)
 {
     const QList<QStringList> before = table.allRows();
+    const QString gone = name(row);
     table.removeRowsAt(row, 1);
     if (table.rows() < kMidDesignedRows)
         table.setRowCount(kMidDesignedRows);
     table.renumber();
+    deletedByUser.append(gone);
     Result r = registerTable(false, false, openMid);
-    if (!r.ok)
+    if (!r.ok) {
         table.reset(before, 4);
+        deletedByUser.removeLast();
+    }
     return r;
 }
 
@@ -542,7 +646,8 @@ QString MidClassRegistration::removeStrayFolders(const QString& openMid)
     const QString bigFolder = file_utils::resolvePath(root.bigFolder(bigName));
     const QStringList folders = QDir(bigFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& f : folders) {
-        if (containsName(registeredNames, f) || sameName(f, openMid))
+        // A folder with data may be a class of a list that was lost or is being renamed: it stays.
+        if (containsName(registeredNames, f) || sameName(f, openMid) || holdsData(DataRoot::join(bigFolder, f)))
             continue;
         const QString e = removeTree(DataRoot::join(bigFolder, f));
         if (!e.isEmpty())
@@ -585,6 +690,15 @@ int SmallClassRegistration::lastNamedRow() const
         if (!name(r).isEmpty())
             return r;
     return 0;
+}
+
+QList<QStringList> SmallClassRegistration::markedRows(int last) const
+{
+    QList<QStringList> marked = table.allRows().mid(0, last + 1);
+    for (int r = 1; r < marked.size(); ++r)
+        if (!marked[r].value(1).isEmpty())
+            marked[r][4] = kDone;
+    return marked;
 }
 
 SmallClassRegistration::LoadResult SmallClassRegistration::load()
@@ -738,9 +852,15 @@ SmallClassRegistration::SaveResult SmallClassRegistration::save()
     const int last = lastNamedRow();
     const QString midFolder = file_utils::resolvePath(ctx.root.midFolder(ctx.bigName, ctx.midName));
     if (last == 0) {
-        for (const QString& pattern : {QStringLiteral("*.idx"), QStringLiteral("*.csv")}) {
-            const QString e = file_utils::deleteMatchingFiles(DataRoot::join(midFolder, pattern));
-            if (!e.isEmpty())
+        // The lists go; a master goes only when it holds nothing or its class was deleted by the user.
+        const QStringList found = QDir(midFolder).entryList({QStringLiteral("*.idx"), QStringLiteral("*.csv")},
+                                                            QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& f : found) {
+            const QString base = QFileInfo(f).completeBaseName();
+            if (f.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) && !deletedByUser.contains(base) &&
+                fileHoldsData(DataRoot::join(midFolder, f)))
+                continue;
+            if (const QString e = removeFile(DataRoot::join(midFolder, f)); !e.isEmpty())
                 return fail(e);
         }
         result.boxNames = {untitledSmallName()};
@@ -758,12 +878,9 @@ SmallClassRegistration::SaveResult SmallClassRegistration::save()
             return fail(master + u'\r' + w.error);
     }
     QStringList lines;
-    QList<QStringList> marked = table.allRows();
-    for (int r = 0; r <= last; ++r) {
-        if (r > 0 && !marked[r].value(1).isEmpty())
-            marked[r][4] = kDone;
-        lines.append(line_codec::joinCells(marked[r]));
-    }
+    const QList<QStringList> marked = markedRows(last);
+    for (const QStringList& row : marked)
+        lines.append(line_codec::joinCells(row));
     if (const auto w = text_file::writeLines(indexPath(), lines); !w)
         return fail(indexPath() + u'\r' + w.error);
     for (int r = 1; r <= last; ++r)
@@ -792,38 +909,41 @@ QString SmallClassRegistration::rename(int row, const QString& oldName, PetComSe
         putBack();
         return error;
     }
-    Moves moves;
-    const QString oldMaster = file_utils::resolvePath(masterFile(oldName));
-    if (present(oldMaster) && !moves.move(oldMaster, masterFile(newName))) {
+    // Master, folder and reservations go with the class (a file left under the old name would be removed
+    // at closing), in one change with the class index.
+    QList<std::pair<QString, QString>> renames;
+    for (const auto& [from, to] :
+         {std::pair{masterFile(oldName), masterFile(newName)}, std::pair{smallFolder(oldName), smallFolder(newName)},
+          std::pair{reservationFile(oldName), reservationFile(newName)}})
+        if (const QString resolved = file_utils::resolvePath(from); present(resolved))
+            renames.append({resolved, to});
+    QStringList lines;
+    for (const QStringList& r : markedRows(lastNamedRow()))
+        lines.append(line_codec::joinCells(r));
+    QByteArray bytes;
+    QString encodeError;
+    if (!text_file::encodeLines(lines, bytes, &encodeError)) {
         putBack();
-        return oldMaster + QStringLiteral("の変更に失敗しました。");
+        return encodeError;
     }
-    const QString oldFolder = file_utils::resolvePath(smallFolder(oldName));
-    if (QFileInfo(oldFolder).isDir() && !moves.move(oldFolder, smallFolder(newName))) {
-        moves.undo();
+    // The masters a save makes for coded rows without one come in the same change.
+    QList<std::pair<QString, QByteArray>> files{{indexPath(), bytes}};
+    for (int r = 1; r <= lastNamedRow(); ++r)
+        if (r != row && !name(r).isEmpty() && !table.cell(r, 2).isEmpty() &&
+            !present(file_utils::resolvePath(masterFile(name(r)))))
+            files.append({masterFile(name(r)), {}});
+    QString failedRename;
+    if (const auto w = renameAndWrite(renames, files, failedRename); !w && !w.committed) {
         putBack();
-        return oldFolder + QStringLiteral("の変更に失敗しました。");
+        if (!failedRename.isEmpty())
+            return failedRename + QStringLiteral("の変更に失敗しました。");
+        return indexPath() + u'\r' + w.error;
     }
-    // The reservations go with the class (a file left under the old name would be removed at closing).
-    const QString oldReservation = file_utils::resolvePath(reservationFile(oldName));
-    if (present(oldReservation) && !moves.move(oldReservation, reservationFile(newName))) {
-        moves.undo();
-        putBack();
-        return oldReservation + QStringLiteral("の変更に失敗しました。");
-    }
-    const QStringList oldNames = ctx.oldNames;
-    ctx.oldNames.replaceInStrings(QRegularExpression(u'^' + QRegularExpression::escape(oldName) + u'$'), newName);
     const QString openBefore = ctx.openSmall;
+    ctx.oldNames.replaceInStrings(QRegularExpression(u'^' + QRegularExpression::escape(oldName) + u'$'), newName);
     if (ctx.openSmall == oldName)
         ctx.openSmall = newName;
-    const SaveResult saved = save();
-    if (!saved.ok) {
-        ctx.oldNames = oldNames;
-        ctx.openSmall = openBefore;
-        moves.undo();
-        putBack();
-        return saved.message;
-    }
+    save(); // the marks and the main window's box as after any save
     // The backup of the old master is not the new one's.
     removeFile(ctx.root.masterBackup({ctx.bigName, ctx.midName, oldName}));
     if (openBefore == oldName) {
@@ -854,10 +974,12 @@ SmallClassRegistration::SaveResult SmallClassRegistration::deleteRow(int row)
     if (table.rows() < kSmallDesignedRows)
         table.setRowCount(kSmallDesignedRows);
     table.renumber();
+    deletedByUser.append(gone);
     SaveResult r = save();
     if (!r.ok) {
         table.reset(before, 6);
         changed = wasChanged;
+        deletedByUser.removeLast();
         return r;
     }
     // Only now that the list no longer names it.
@@ -897,10 +1019,15 @@ QString SmallClassRegistration::removeDroppedClasses()
     for (const QString& old : std::as_const(ctx.oldNames)) {
         if (old.isEmpty() || names.contains(old) || old == ctx.openSmall || !isFolderName(old))
             continue;
-        for (const QString& e :
-             {removeTree(smallFolder(old)), removeFile(masterFile(old)), removeFile(reservationFile(old))})
-            if (!e.isEmpty())
+        const bool deleted = deletedByUser.contains(old);
+        const QString folder = file_utils::resolvePath(smallFolder(old));
+        if (deleted || !holdsData(folder))
+            if (const QString e = removeTree(folder); !e.isEmpty())
                 return e;
+        for (const QString& file : {masterFile(old), reservationFile(old)})
+            if (const QString p = file_utils::resolvePath(file); deleted || !fileHoldsData(p))
+                if (const QString e = removeFile(p); !e.isEmpty())
+                    return e;
     }
     return {};
 }

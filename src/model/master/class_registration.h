@@ -13,9 +13,12 @@
 // the folders and files of each class kept in step with the list.
 //
 // Order of the steps that touch the disk: folders and files are created before the list is written,
-// and removed only after it was written; a rename moves the folder and files first and puts them back
-// when a later step (another rename, the list write) fails. So whatever fails, the list never names a
-// class whose folder was moved away, and a folder is never lost while the list still names it.
+// and removed only after it was written. A rename moves the folder and files and writes the list as one
+// change (safe_write::renameAndWriteFiles): a stop between its steps is finished at the next opening.
+//
+// A folder or file that holds data is removed only for a class whose row the user deleted in this window
+// after the question naming it (deletedByUser); a class that merely left the list (a row cut or typed
+// over, a list that could not be read or was lost) keeps it.
 
 namespace class_registration {
 
@@ -69,6 +72,15 @@ bool isFolderName(const QString& name);
 // Returns false with the system's reason in error.
 bool renamePath(const QString& from, const QString& to, QString* error = nullptr);
 
+// True when a file lies anywhere below folder (a tree of empty folders holds nothing).
+bool holdsData(const QString& folder);
+
+// An image cell of a master that names a picture in the folder of mid class oldMid (of big class big)
+// names it in the folder's new name newMid; any other cell is returned as it is. The cell keeps its form
+// (a Windows drive and "\" separators, or another data root, as stored).
+QString movedImageCell(const DataRoot& root, const QString& big, const QString& oldMid, const QString& newMid,
+                       const QString& cell);
+
 // ---------------------------------------------------------------------------------------------------
 
 class MidClassRegistration
@@ -84,6 +96,7 @@ public:
     bool autoCoded = false;          // a code was given by assignCode since the last registration
     QString loadError;               // the kind file is there but cannot be read: nothing is written or removed
     bool kindFileWasMissing = false; // folders found then may hold classes of a lost list: none is removed
+    QStringList deletedByUser;       // classes deleted with "登録取消" after its question: their folders go
 
     QString kindFilePath() const;
     QString caption() const;
@@ -109,9 +122,10 @@ public:
     // the first-run setup. openMid, the mid class open in the main window, is never removed.
     Result registerTable(bool withMessages, bool automatic, const QString& openMid);
 
-    // Renames the mid class of row, whose name cell already holds newName, from oldName: class index and
-    // folder, then the kind file; the main window's names and paths follow when it is the open one.
-    // On failure everything is put back (the cell too) and the message is returned.
+    // Renames the mid class of row, whose name cell already holds newName, from oldName: its folder and
+    // class index, the image cells of its masters that name pictures in the folder, and the kind file,
+    // as one change; the main window's names and paths follow when it is the open one. On failure nothing
+    // changed (the cell is put back) and the message is returned.
     QString rename(int row, const QString& oldName, PetComSettings& pet);
 
     // "現在使用中..." when row holds the open mid class, else empty.
@@ -119,13 +133,17 @@ public:
     // Removes row and registers the table; the class's folder goes with it.
     Result deleteRow(int row, const QString& openMid);
 
-    // Removes every folder of the big class that is not a registered mid class. Returns the first
-    // failure, empty when none.
+    // Removes every folder of the big class that is not a registered mid class and holds no data.
+    // Returns the first failure, empty when none.
     QString removeStrayFolders(const QString& openMid);
 
 private:
     QString midFolder(const QString& mid) const { return root.midFolder(bigName, mid); }
     bool writeKindFile(const CellTable& t) const;
+    // The masters of mid class oldName whose image cells name pictures in its folder, with those cells
+    // moved to newName, at their paths in newFolder.
+    QList<std::pair<QString, QByteArray>> movedImageCells(const QString& oldName, const QString& newName,
+                                                          const QString& newFolder) const;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -155,6 +173,8 @@ public:
     CellTable table; // " No", name, code, date, "済", fNo
     bool changed = false;
     QString loadError; // the class index is there but cannot be read: nothing is written or removed
+    // Classes whose rows the user deleted after the question naming them: their files go with the row.
+    QStringList deletedByUser;
 
     QString indexPath() const;
     QString caption() const;
@@ -194,7 +214,8 @@ public:
 
     // The old selection's new place among the coded rows (-1 when it is gone).
     int movedSelection() const;
-    // Removes folder, master and reservation file of every old name the table no longer holds.
+    // Removes folder, master and reservation file of every old name the table no longer holds: all of
+    // them for a class in deletedByUser, else only those that hold no data.
     QString removeDroppedClasses();
 
 private:
@@ -202,6 +223,8 @@ private:
     QString masterFile(const QString& small) const { return ctx.root.masterFile({ctx.bigName, ctx.midName, small}); }
     QString reservationFile(const QString& small) const;
     int lastNamedRow() const;
+    // The class index's lines from the table, each named row marked registered.
+    QList<QStringList> markedRows(int last) const;
     // Today in the class's date form ("R06.05.01" or "2024.05.01").
     QString todayDate() const;
 };

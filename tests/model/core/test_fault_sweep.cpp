@@ -1,6 +1,7 @@
 #include "model/core/file_utils.h"
 #include "model/core/journal.h"
 #include "model/core/safe_write.h"
+#include "model/master/class_registration.h"
 #include "model/master/open_class.h"
 #include "model/pairing/offspring.h"
 #include "model/pairing/pair_registration.h"
@@ -9,8 +10,8 @@
 #include "pedigree_root.h"
 #include "test_support.h"
 
-#include <QDirIterator>
 #include <QDate>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
@@ -136,6 +137,35 @@ bool insertColumn(Root& r)
     return s.insertColumn(3).ok();
 }
 
+// フィンチ renamed with its folder, class index and kind file (and image cells of its masters).
+bool renameMidClass(Root& r)
+{
+    class_registration::MidClassRegistration reg(r.c.root, u"鳥類"_s);
+    reg.load();
+    const int row = int(reg.registeredNames.indexOf(u"フィンチ"_s)) + 1;
+    reg.table.setCell(row, 1, u"小鳥"_s);
+    PetComSettings pet = r.c.pet;
+    return reg.rename(row, u"フィンチ"_s, pet).isEmpty();
+}
+
+// 十姉妹 renamed with its master, folder of pages and the class index.
+bool renameSmallClass(Root& r)
+{
+    class_registration::SmallClassRegistration::Context ctx;
+    ctx.root = r.c.root;
+    ctx.bigName = u"鳥類"_s;
+    ctx.midName = u"フィンチ"_s;
+    ctx.midCode = u"BB"_s;
+    ctx.oldNames = {u"十姉妹"_s, u"文鳥"_s};
+    ctx.oldIndex = 0;
+    class_registration::SmallClassRegistration reg(ctx);
+    reg.load();
+    reg.table.setCell(1, 1, u"ジュウシマツ"_s);
+    PetComSettings pet = r.c.pet;
+    SubComSettings sub = r.c.sub;
+    return reg.rename(1, u"十姉妹"_s, pet, sub).isEmpty();
+}
+
 } // namespace
 
 // Changes of several files cut off at every call that changes a file (killed, or failing with EIO or
@@ -173,8 +203,9 @@ private slots:
         QCOMPARE(journal::recoveryMessage(done), u"前回中断された保存を完了しました。\r"_s + target);
         QVERIFY(!journal::recover(root).found);
 
-        for (const QByteArray& bad : {QByteArray("korvena-journal 1\n../.x.tmp-Ab12Cd\t../x\n"),
-                                      QByteArray("korvena-journal 1\n鳥類/a.csv\t鳥類/b.csv\n"), QByteArray("garbage")}) {
+        for (const QByteArray& bad :
+             {QByteArray("korvena-journal 1\n../.x.tmp-Ab12Cd\t../x\n"),
+              QByteArray("korvena-journal 1\n鳥類/a.csv\t鳥類/b.csv\n"), QByteArray("garbage")}) {
             writeBytes(journal::path(root), bad);
             const journal::Recovery refused = journal::recover(root);
             QVERIFY(refused.found);
@@ -183,6 +214,44 @@ private slots:
             QVERIFY(QFileInfo::exists(journal::path(root)));
             QCOMPARE(readBytes(target), QByteArray("new"));
         }
+    }
+
+    // Renames of a journal are made in its order and never over anything: a name taken by then keeps the
+    // journal for the user to see.
+    void journalRenamesFolders()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(u"data"_s);
+        QVERIFY(QDir().mkpath(root + u"/鳥類/旧"_s));
+        writeBytes(root + u"/鳥類/旧/旧.idx"_s, "index");
+        const journal::Step folder{root + u"/鳥類/旧"_s, root + u"/鳥類/新"_s, true};
+        const journal::Step index{root + u"/鳥類/新/旧.idx"_s, root + u"/鳥類/新/新.idx"_s, true};
+        const QByteArray bytes = journal::encode(root, {folder, index});
+        QCOMPARE(bytes, QByteArray("korvena-journal 1\nmv\t") +
+                            u"鳥類/旧\t鳥類/新\nmv\t鳥類/新/旧.idx\t鳥類/新/新.idx\n"_s.toUtf8());
+        // Renames that leave their folder are no journal of ours.
+        QList<journal::Step> steps;
+        QVERIFY(!journal::decode(root, "korvena-journal 1\nmv\ta/b\tc/b\n", steps));
+        QVERIFY(journal::decode(root, bytes, steps));
+        QCOMPARE(steps.size(), 2);
+        QVERIFY(steps[0].rename);
+
+        writeBytes(journal::path(root), bytes);
+        QCOMPARE(journal::recover(root).finished, (QStringList{folder.to, index.to}));
+        QCOMPARE(readBytes(index.to), QByteArray("index"));
+        // Done already: nothing is made twice.
+        writeBytes(journal::path(root), bytes);
+        QCOMPARE(journal::recover(root).error, QString());
+        QCOMPARE(readBytes(index.to), QByteArray("index"));
+
+        QVERIFY(QDir().mkpath(root + u"/鳥類/旧"_s));
+        writeBytes(root + u"/鳥類/旧/x"_s, "other");
+        writeBytes(journal::path(root), bytes);
+        const journal::Recovery taken = journal::recover(root);
+        QVERIFY(taken.error.startsWith(folder.to));
+        QVERIFY(QFileInfo::exists(journal::path(root)));
+        QCOMPARE(readBytes(root + u"/鳥類/旧/x"_s), QByteArray("other"));
+        QCOMPARE(readBytes(index.to), QByteArray("index"));
     }
 
     void sweep_data()
@@ -194,11 +263,15 @@ private slots:
         QTest::newRow("page with the parents' own pair codes") << none << Operation(savePageWithParents);
         QTest::newRow("brood registered with its page") << none << Operation(registerYoung);
         QTest::newRow("brood row moving sibling codes") << Operation(registerYoung) << Operation(insertBroodRow);
-        QTest::newRow("new pair") << none
-                                  << Operation([](Root& r) { return newPair(r, pairing::RegistrationMode::NewPairing); });
-        QTest::newRow("simulated pair")
-            << none << Operation([](Root& r) { return newPair(r, pairing::RegistrationMode::Simulation); });
+        QTest::newRow("new pair") << none << Operation([](Root& r) {
+            return newPair(r, pairing::RegistrationMode::NewPairing);
+        });
+        QTest::newRow("simulated pair") << none << Operation([](Root& r) {
+            return newPair(r, pairing::RegistrationMode::Simulation);
+        });
         QTest::newRow("results column over every page") << none << Operation(insertColumn);
+        QTest::newRow("mid class renamed") << none << Operation(renameMidClass);
+        QTest::newRow("small class renamed") << none << Operation(renameSmallClass);
     }
     void sweep()
     {

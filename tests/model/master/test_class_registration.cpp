@@ -1,4 +1,5 @@
 #include "model/core/file_utils.h"
+#include "model/core/journal.h"
 #include "model/core/safe_write.h"
 #include "model/core/text_file.h"
 #include "model/master/class_registration.h"
@@ -268,7 +269,8 @@ private slots:
         QCOMPARE(small.assignCode(3), QString());
         const auto saved = small.save();
         QVERIFY(!saved.ok);
-        QCOMPARE(saved.message, QStringLiteral("3行目の品種名「") + name + QStringLiteral("」はフォルダ名に使えません。"));
+        QCOMPARE(saved.message,
+                 QStringLiteral("3行目の品種名「") + name + QStringLiteral("」はフォルダ名に使えません。"));
     }
 
     void midClassCodes_data()
@@ -306,10 +308,11 @@ private slots:
     {
         QTest::addColumn<int>("failAt");
         QTest::addColumn<QString>("message");
-        QTest::newRow("class index") << 1 << QStringLiteral("鳥類/フィンチ/フィンチ.idxの変更に失敗しました。");
-        QTest::newRow("folder") << 2 << QStringLiteral("鳥類/フィンチの変更に失敗しました。");
+        // The folder goes first, then the class index inside it (each rename is followed by a folder sync).
+        QTest::newRow("folder") << 1 << QStringLiteral("鳥類/フィンチの変更に失敗しました。");
+        QTest::newRow("class index") << 3 << QStringLiteral("鳥類/フィンチ/フィンチ.idxの変更に失敗しました。");
         QTest::newRow("kind file")
-            << 3 << QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
+            << 5 << QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
     }
 
     void midRenameFailureLeavesListAndFolders()
@@ -328,7 +331,7 @@ private slots:
             FailingStep fail(failAt);
             error = reg.rename(2, QStringLiteral("フィンチ"), pet);
         }
-        QCOMPARE(error, failAt < 3 ? root.at(message) : message);
+        QCOMPARE(error, message.startsWith(QStringLiteral("鳥類")) ? root.at(message) : message);
         QCOMPARE(reg.name(2), QStringLiteral("フィンチ"));
         QCOMPARE(readBytes(root.at(QStringLiteral("PetKind/Bird.Text"))), kind);
         QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/フィンチ.idx")));
@@ -351,6 +354,193 @@ private slots:
                  QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。"));
         QVERIFY(root.isDir(QStringLiteral("鳥類/インコ")));
         QCOMPARE(root.lines(QStringLiteral("PetKind/Bird.Text")).size(), 3);
+    }
+
+    // A class that only left the list (its row cut, or its name typed over while it was being renamed)
+    // keeps a folder that holds data; "登録取消", asked by name, removes it.
+    void registerKeepsFoldersThatHoldData_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("row cut") << QStringLiteral("cut") << false;
+        QTest::newRow("name typed over in rename mode") << QStringLiteral("typed") << false;
+        QTest::newRow("登録取消") << QStringLiteral("deleted") << true;
+    }
+    void registerKeepsFoldersThatHoldData()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, removed);
+        Root root;
+        root.touch(QStringLiteral("鳥類/インコ/セキセイ.csv"));
+        MidClassRegistration reg(DataRoot(root.path), QStringLiteral("鳥類"));
+        reg.load();
+        MidClassRegistration::Result r;
+        if (how == QStringLiteral("deleted")) {
+            r = reg.deleteRow(1, QStringLiteral("フィンチ"));
+        } else {
+            if (how == QStringLiteral("cut"))
+                TableEditing(reg.table, kMidMaxRows).cut(0, 1, 3, 1, true);
+            else
+                reg.table.setCell(1, 1, QStringLiteral("オウム"));
+            r = reg.registerTable(true, false, QStringLiteral("フィンチ"));
+        }
+        QVERIFY(r.ok);
+        QCOMPARE(root.isFile(QStringLiteral("鳥類/インコ/セキセイ.csv")), !removed);
+        if (!removed)
+            QCOMPARE(r.message, QStringLiteral("「インコ」のホルダにはデータが有るので残しました。"
+                                               "削除は「登録取消」で行って下さい。"));
+        // Nor does the clean-up at closing take it.
+        QCOMPARE(reg.removeStrayFolders(QStringLiteral("フィンチ")), QString());
+        QCOMPARE(root.isFile(QStringLiteral("鳥類/インコ/セキセイ.csv")), !removed);
+    }
+
+    // A kind file lost: the first opening writes it empty, the second must still not take the big
+    // class's folders for strays.
+    void lostKindFileNeverCostsFolders()
+    {
+        Root root;
+        QVERIFY(QFile::remove(root.at(QStringLiteral("PetKind/Bird.Text"))));
+        for (int opening = 0; opening < 2; ++opening) {
+            MidClassRegistration reg(DataRoot(root.path), QStringLiteral("鳥類"));
+            reg.load();
+            QCOMPARE(reg.removeStrayFolders(QString()), QString());
+        }
+        QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+        QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/フィンチ.idx")));
+    }
+
+    // A list that cannot be read is never written over, nor are folders or files removed by it.
+    void unreadableListIsNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("kind file") << QStringLiteral("PetKind/Bird.Text");
+        QTest::newRow("class index") << QStringLiteral("鳥類/フィンチ/フィンチ.idx");
+    }
+    void unreadableListIsNeverReplaced()
+    {
+        QFETCH(QString, list);
+        Root root;
+        // A folder where the file should be cannot be read as one.
+        QVERIFY(QFile::rename(root.at(list), root.at(list + QStringLiteral(".keep"))));
+        QVERIFY(QDir().mkpath(root.at(list)));
+        root.touch(list + QStringLiteral("/x"));
+        const bool kindFile = list == QStringLiteral("PetKind/Bird.Text");
+        MidClassRegistration mid(DataRoot(root.path), QStringLiteral("鳥類"));
+        mid.load();
+        QCOMPARE(mid.registerTable(true, false, QString()).ok, !kindFile);
+        QCOMPARE(mid.removeStrayFolders(QString()), QString());
+        auto ctx = finchContext(root);
+        ctx.openSmall.clear();
+        SmallClassRegistration small(ctx);
+        small.load();
+        QCOMPARE(small.save().ok, kindFile);
+        QCOMPARE(small.removeDroppedClasses(), QString());
+        QVERIFY(root.isFile(list + QStringLiteral("/x")));
+        QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+    }
+
+    // A rename cut off after its folder moved: the next opening finishes it from the journal; without a
+    // journal (an older program, a folder renamed by hand) the folder that no list names keeps its data.
+    void interruptedMidRenameKeepsTheClass_data()
+    {
+        QTest::addColumn<bool>("journaled");
+        QTest::newRow("journal left") << true;
+        QTest::newRow("no journal") << false;
+    }
+    void interruptedMidRenameKeepsTheClass()
+    {
+        QFETCH(bool, journaled);
+        Root root;
+        QVERIFY(QDir().rename(root.at(QStringLiteral("鳥類/フィンチ")), root.at(QStringLiteral("鳥類/小鳥"))));
+        if (journaled) {
+            const QString kind = root.at(QStringLiteral("PetKind/Bird.Text"));
+            const QString temp = root.at(QStringLiteral("PetKind/.Bird.Text.tmp-Ab12Cd"));
+            QVERIFY(writeBytes(temp, sjis(QStringLiteral("1,インコ,BA,済,\r\n2,小鳥,BB,済,\r\n3,保留中,BC,,\r\n"))));
+            journal::Step folder{root.at(QStringLiteral("鳥類/フィンチ")), root.at(QStringLiteral("鳥類/小鳥")), true};
+            journal::Step index{root.at(QStringLiteral("鳥類/小鳥/フィンチ.idx")),
+                                root.at(QStringLiteral("鳥類/小鳥/小鳥.idx")), true};
+            QVERIFY(writeBytes(journal::path(root.path), journal::encode(root.path, {folder, index, {temp, kind}})));
+            const journal::Recovery done = journal::recover(root.path);
+            QCOMPARE(done.error, QString());
+            QCOMPARE(done.finished, (QStringList{index.to, kind}));
+        }
+        MidClassRegistration reg(DataRoot(root.path), QStringLiteral("鳥類"));
+        reg.load();
+        QCOMPARE(reg.name(2), journaled ? QStringLiteral("小鳥") : QStringLiteral("フィンチ"));
+        QCOMPARE(reg.removeStrayFolders(QStringLiteral("フィンチ")), QString());
+        QVERIFY(root.isFile(QStringLiteral("鳥類/小鳥/十姉妹.csv")));
+        QCOMPARE(root.isFile(QStringLiteral("鳥類/小鳥/小鳥.idx")), journaled);
+    }
+
+    void movedImageCell_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("moved"); // ROOT stands for the data root
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("old Windows root") << QStringLiteral("C:\\Korvening\\鳥類\\フィンチ\\十姉妹\\1.jpg")
+                                          << QStringLiteral("C:\\Korvening\\鳥類\\小鳥\\十姉妹\\1.jpg");
+        QTest::newRow("this root") << QStringLiteral("ROOT/鳥類/フィンチ/pic/2.jpg")
+                                   << QStringLiteral("ROOT/鳥類/小鳥/pic/2.jpg");
+        QTest::newRow("another name") << QStringLiteral("D:\\old\\鳥類\\ﾌｨﾝﾁ\\x.jpg")
+                                      << QStringLiteral("D:\\old\\鳥類\\ﾌｨﾝﾁ\\x.jpg");
+        QTest::newRow("another mid class") << QStringLiteral("C:\\Korvening\\鳥類\\インコ\\3.jpg")
+                                           << QStringLiteral("C:\\Korvening\\鳥類\\インコ\\3.jpg");
+        QTest::newRow("another big class") << QStringLiteral("C:\\Korvening\\魚類\\フィンチ\\4.jpg")
+                                           << QStringLiteral("C:\\Korvening\\魚類\\フィンチ\\4.jpg");
+        QTest::newRow("outside the root")
+            << QStringLiteral("OUTSIDE/鳥類/フィンチ/5.jpg") << QStringLiteral("OUTSIDE/鳥類/フィンチ/5.jpg");
+    }
+    void movedImageCell()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, moved);
+        Root root;
+        QTemporaryDir outside;
+        root.touch(QStringLiteral("鳥類/フィンチ/pic/2.jpg"));
+        QVERIFY(writeBytes(outside.filePath(QStringLiteral("鳥類/フィンチ/5.jpg")), "x"));
+        auto fill = [&](QString s) {
+            return s.replace(QStringLiteral("ROOT"), root.path).replace(QStringLiteral("OUTSIDE"), outside.path());
+        };
+        QCOMPARE(class_registration::movedImageCell(DataRoot(root.path), QStringLiteral("鳥類"),
+                                                    QStringLiteral("フィンチ"), QStringLiteral("小鳥"), fill(cell)),
+                 fill(moved));
+    }
+
+    // A mid-class rename takes the image cells of its masters along; every other byte stays.
+    void midRenameMovesImageCells()
+    {
+        Root root;
+        const QString master = root.at(QStringLiteral("鳥類/フィンチ/十姉妹.csv"));
+        QByteArray bytes = readBytes(master);
+        const QByteArray row1 = sjis(QStringLiteral(",白,茶,A,,"));
+        const QByteArray old = sjis(QStringLiteral(",白,茶,A,C:\\Korvening\\鳥類\\フィンチ\\十姉妹\\BB1-1.jpg,"));
+        QVERIFY(bytes.contains(row1));
+        bytes.replace(row1, old);
+        QVERIFY(writeBytes(master, bytes));
+        MidClassRegistration reg(DataRoot(root.path), QStringLiteral("鳥類"));
+        reg.load();
+        reg.table.setCell(2, 1, QStringLiteral("小鳥"));
+        PetComSettings pet;
+        QCOMPARE(reg.rename(2, QStringLiteral("フィンチ"), pet), QString());
+        QCOMPARE(readBytes(root.at(QStringLiteral("鳥類/小鳥/十姉妹.csv"))),
+                 QByteArray(bytes).replace(
+                     old, sjis(QStringLiteral(",白,茶,A,C:\\Korvening\\鳥類\\小鳥\\十姉妹\\BB1-1.jpg,"))));
+    }
+
+    // 登録 while a small class is being renamed (its new name typed, not yet confirmed) leaves the old
+    // master and folder where they are, and the closing does not remove them.
+    void smallRegisterDuringRenameKeepsOldFiles()
+    {
+        Root root;
+        root.touch(QStringLiteral("鳥類/フィンチ/文鳥.csv"));
+        root.touch(QStringLiteral("鳥類/フィンチ/文鳥/minCom.ini"));
+        SmallClassRegistration reg(finchContext(root));
+        reg.load();
+        reg.table.setCell(2, 1, QStringLiteral("桜文鳥"));
+        QVERIFY(reg.save().ok);
+        QCOMPARE(reg.removeDroppedClasses(), QString());
+        QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/文鳥.csv")));
+        QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/文鳥/minCom.ini")));
     }
 
     void smallClassAddRenameReorderDelete()
@@ -413,8 +603,10 @@ private slots:
         QVERIFY(!root.isDir(QStringLiteral("鳥類/フィンチ/キンカ")));
         QCOMPARE(root.lines(QStringLiteral("鳥類/フィンチ/フィンチ.idx")).size(), 3);
 
-        // A row removed by hand: its files go when the window closes after the save.
+        // A row removed by hand after the question naming it: its files go when the window closes after
+        // the save.
         edit.deleteRow(2);
+        reg.deletedByUser.append(QStringLiteral("桜文鳥"));
         QVERIFY(reg.save().ok);
         QCOMPARE(reg.removeDroppedClasses(), QString());
         QVERIFY(!root.isFile(QStringLiteral("鳥類/フィンチ/桜文鳥.csv")));
@@ -442,12 +634,19 @@ private slots:
         ctx.openSmall.clear();
         SmallClassRegistration reg(ctx);
         reg.load();
+        root.touch(QStringLiteral("鳥類/フィンチ/迷子.csv"));
+        QVERIFY(writeBytes(root.at(QStringLiteral("鳥類/フィンチ/空.csv")), {}));
         fillRows(reg.table, {});
+        // Every row deleted after the question naming it.
+        reg.deletedByUser = QStringList{QStringLiteral("十姉妹"), QStringLiteral("文鳥")};
         const auto saved = reg.save();
         QVERIFY(saved.ok);
         QCOMPARE(saved.boxNames, QStringList{QStringLiteral("無題")});
         QVERIFY(!root.isFile(QStringLiteral("鳥類/フィンチ/フィンチ.idx")));
         QVERIFY(!root.isFile(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+        QVERIFY(!root.isFile(QStringLiteral("鳥類/フィンチ/空.csv")));
+        // A master of no deleted class that holds data is not the list's to remove.
+        QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/迷子.csv")));
     }
 
     void smallClassCodes_data()
@@ -559,10 +758,11 @@ private slots:
     {
         QTest::addColumn<int>("failAt");
         QTest::addColumn<QString>("message");
+        // Each rename is followed by a folder sync.
         QTest::newRow("master") << 1 << QStringLiteral("鳥類/フィンチ/文鳥.csvの変更に失敗しました。");
-        QTest::newRow("folder") << 2 << QStringLiteral("鳥類/フィンチ/文鳥の変更に失敗しました。");
-        QTest::newRow("reservations") << 3 << QStringLiteral("鳥類/フィンチ/文鳥予約.csvの変更に失敗しました。");
-        QTest::newRow("class index") << 4 << QString();
+        QTest::newRow("folder") << 3 << QStringLiteral("鳥類/フィンチ/文鳥の変更に失敗しました。");
+        QTest::newRow("reservations") << 5 << QStringLiteral("鳥類/フィンチ/文鳥予約.csvの変更に失敗しました。");
+        QTest::newRow("class index") << 7 << QString();
     }
 
     void smallRenameFailureLeavesListAndFiles()
