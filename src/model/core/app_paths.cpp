@@ -117,7 +117,7 @@ QString markInstallHandled(const QString& systemDir, const QString& dataRoot)
         QFile file(marker);
         if (file.remove())
             return {};
-        message = marker + QStringLiteral("の削除に失敗しました。almhXE\r") + file.errorString();
+        message = marker + QStringLiteral("の削除に失敗しました。\r") + file.errorString();
     }
     // Recorded so that the next start is not taken for an update again.
     const auto written = text_file::writeLines(handledRecordPath(dataRoot), markerIdentity(marker));

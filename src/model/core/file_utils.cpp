@@ -84,7 +84,7 @@ QString deleteMatchingFiles(const QString& pattern)
 {
     for (const QFileInfo& f : matchingFiles(pattern)) {
         if (!QFile::remove(f.absoluteFilePath()))
-            return f.absoluteFilePath() + QStringLiteral("の削除に失敗しました。almhXE");
+            return f.absoluteFilePath() + QStringLiteral("の削除に失敗しました。");
     }
     return {};
 }

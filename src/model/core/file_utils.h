@@ -24,7 +24,7 @@ bool present(const QString& path);
 // lower-case name contains the pattern's last four characters into folder, overwriting.
 QString copyMatchingFiles(const QString& pattern, const QString& folder);
 
-// Deletes every file matching pattern; a failure names the file: path + "の削除に失敗しました。almhXE".
+// Deletes every file matching pattern; a failure names the file: path + "の削除に失敗しました。".
 QString deleteMatchingFiles(const QString& pattern);
 
 // Deletes a folder with everything in it: "ホルダ及びファイル削除に失敗しました。" on failure.

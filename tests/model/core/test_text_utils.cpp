@@ -1,3 +1,4 @@
+#include "model/core/app_paths.h"
 #include "model/core/file_utils.h"
 #include "model/core/text_utils.h"
 #include "test_support.h"
@@ -141,7 +142,20 @@ private slots:
         QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner);
         const QString error = file_utils::deleteMatchingFiles(dir.filePath(QStringLiteral("ro/*.jpg")));
         QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(error, dir.filePath(QStringLiteral("ro/a.jpg")) + QStringLiteral("の削除に失敗しました。almhXE"));
+        QCOMPARE(error, dir.filePath(QStringLiteral("ro/a.jpg")) + QStringLiteral("の削除に失敗しました。"));
+    }
+
+    // An installation marker that cannot be deleted (here a folder of its name) is named with the
+    // system's reason, and nothing else.
+    void markerThatCannotBeDeleted()
+    {
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("program"));
+        const QString marker = app_paths::installMarkerPath(program);
+        QVERIFY(writeBytes(marker + QStringLiteral("/inside"), "x"));
+        const QString error = app_paths::markInstallHandled(program, dir.filePath(QStringLiteral("data")));
+        QCOMPARE(error.section(u'\r', 0, 0), marker + QStringLiteral("の削除に失敗しました。"));
+        QVERIFY(!error.section(u'\r', 1).isEmpty());
     }
 };
 
