@@ -11,6 +11,7 @@
 #include "model/master/open_class.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace first_run_setup {
@@ -358,6 +359,90 @@ QString copySampleFiles(const QString& systemDir, const DataRoot& root)
     return {};
 }
 
+QString setupMarkerPath(const DataRoot& root)
+{
+    return root.file(QStringLiteral(".korvena-setup"));
+}
+
+namespace {
+
+QString petComCopyPath(const DataRoot& root)
+{
+    return root.file(QStringLiteral(".korvena-setup-PetCom.ini"));
+}
+
+// The marker: the folders of the data root the setup is about to make (one per line), and whether
+// PetCom.ini was there (its copy is kept beside the marker).
+QString beginSetup(const DataRoot& root, const QStringList& folders)
+{
+    QStringList lines;
+    for (const QString& f : folders)
+        if (!file_utils::exists(root.file(f)))
+            lines.append(f);
+    const QString petCom = root.petCom();
+    if (file_utils::exists(petCom)) {
+        if (const safe_write::Result r = safe_write::copyFile(petCom, petComCopyPath(root)); !r)
+            return petComCopyPath(root) + QStringLiteral(": ") + r.error;
+        lines.append(QStringLiteral(":PetCom.ini"));
+    }
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += l.toUtf8() + '\n';
+    QDir().mkpath(root.path());
+    if (const safe_write::Result r = safe_write::writeFile(setupMarkerPath(root), bytes); !r)
+        return setupMarkerPath(root) + QStringLiteral(": ") + r.error;
+    return {};
+}
+
+void endSetup(const DataRoot& root)
+{
+    QFile::remove(petComCopyPath(root));
+    QFile::remove(setupMarkerPath(root));
+}
+
+} // namespace
+
+QString undoInterruptedSetup(const DataRoot& root)
+{
+    QFile marker(setupMarkerPath(root));
+    if (!marker.exists())
+        return {};
+    QString failure;
+    if (!marker.open(QIODevice::ReadOnly))
+        failure = marker.fileName();
+    const QList<QByteArray> lines = failure.isEmpty() ? marker.readAll().split('\n') : QList<QByteArray>();
+    marker.close();
+    bool hadPetCom = false;
+    for (const QByteArray& line : lines) {
+        const QString name = QString::fromUtf8(line);
+        if (name.isEmpty())
+            continue;
+        if (name == u":PetCom.ini") {
+            hadPetCom = true;
+            continue;
+        }
+        // Only a top folder of the data root that the setup itself made.
+        if (name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..")
+            continue;
+        QDir folder(file_utils::resolvePath(root.file(name)));
+        if (folder.exists() && !folder.removeRecursively() && failure.isEmpty())
+            failure = folder.path();
+    }
+    if (failure.isEmpty()) {
+        const QString petCom = root.petCom();
+        if (hadPetCom) {
+            if (!safe_write::copyFile(petComCopyPath(root), petCom))
+                failure = petCom;
+        } else if (file_utils::exists(petCom) && !QFile::remove(petCom)) {
+            failure = petCom;
+        }
+    }
+    if (!failure.isEmpty())
+        return QStringLiteral("中断された初期設定を取り消せません。\r") + failure;
+    endSetup(root);
+    return QStringLiteral("前回の初期設定は途中で中断されました。初期設定をもう一度行います。");
+}
+
 Result apply(const Choice& choice, OpenClass& cls, const QString& systemDir, const QDate& today)
 {
     Result result;
@@ -367,6 +452,10 @@ Result apply(const Choice& choice, OpenClass& cls, const QString& systemDir, con
     PetComSettings& pet = cls.pet;
     SubComSettings& sub = cls.sub;
     const BigClass& big = bigClasses()[size_t(qBound(0, choice.bigIndex, 8))];
+    // Everything below is taken back whole when it is cut off.
+    result.error = beginSetup(root, {QFileInfo(root.petKindFolder()).fileName(), big.name, sampleClass().big});
+    if (!result.ok())
+        return result;
 
     // The user's classes.
     pet.bigClassName = big.name;
@@ -399,7 +488,14 @@ Result apply(const Choice& choice, OpenClass& cls, const QString& systemDir, con
     if (!result.ok())
         return result;
     sub = SubComSettings();
-    result.messages += readSubCom(root.path(), pet, sub);
+    for (const QString& m : readSubCom(root.path(), pet, sub)) {
+        // The sample's settings file could not be made: the setup stops and is taken back next time.
+        if (m.startsWith(QStringLiteral("重大エラー"))) {
+            result.error = m;
+            return result;
+        }
+        result.messages.append(m);
+    }
     sub.columnFilePath = root.smallColumnFile(s);
     sub.pairColumnFilePath = root.pairColumnFile(s.big, s.mid);
     sub.smallClassName = s.small;
@@ -417,7 +513,11 @@ Result apply(const Choice& choice, OpenClass& cls, const QString& systemDir, con
     pet.rowColors[0] = 16768956; // sold
     pet.rowColors[1] = 13092807; // dead
     setFlag(pet.optionFlags, 7, u'1');
-    result.messages += writePetCom(root.path(), pet);
+    // A settings file that cannot be written stops the setup: it is then taken back at the next start.
+    if (const QStringList failed = writePetCom(root.path(), pet); !failed.isEmpty()) {
+        result.error = failed.join(u'\r');
+        return result;
+    }
     result.error = registerSmallClass(root, s, sampleCode, 0, pet.eraBaseYear, today);
     if (!result.ok())
         return result;
@@ -426,8 +526,12 @@ Result apply(const Choice& choice, OpenClass& cls, const QString& systemDir, con
         return result;
     result.messages.append(QStringLiteral("サンプル画像は ") + root.midFolder(s.big, s.mid) + u'/' +
                            QStringLiteral(" へコピーしました"));
-    result.messages += writeSubCom(root.path(), pet, sub);
+    if (const QStringList failed = writeSubCom(root.path(), pet, sub); !failed.isEmpty()) {
+        result.error = failed.join(u'\r');
+        return result;
+    }
     cls.masterFnum = QStringLiteral("1");
+    endSetup(root);
     return result;
 }
 

@@ -65,9 +65,16 @@ struct Result
 
 // "④摘要": registers the chosen classes, then installs the sample from systemDir and leaves the
 // class settings of cls naming the sample (PetCom.ini and the sample's subCom.ini written). Does
-// nothing when the data root was already set up.
+// nothing when the data root was already set up. While it runs, a marker in the data root names the
+// folders it makes and keeps a copy of PetCom.ini, so that a setup cut off can be taken back whole.
 Result apply(const Choice& choice, OpenClass& cls, const QString& systemDir, const QDate& today = QDate::currentDate());
 
+// The marker of a setup under way.
+QString setupMarkerPath(const DataRoot& root);
+// A setup cut off (its marker is there): the folders it made are removed and PetCom.ini is as before it,
+// so that the next start offers the setup again. Returns the message to show, empty when there was none;
+// a step that fails keeps the marker for the next start.
+QString undoInterruptedSetup(const DataRoot& root);
 // Copies the sample's delivered files from systemDir into the sample class of root, each only when
 // present, overwriting. Returns the first failure as "path: reason", empty on success.
 QString copySampleFiles(const QString& systemDir, const DataRoot& root);

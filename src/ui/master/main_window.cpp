@@ -204,6 +204,9 @@ void TForm1::startUp()
     journal::setDataRoot(root);
     if (const QString finished = journal::recoveryMessage(journal::recover(root)); !finished.isEmpty())
         msg::showMessage(finished, msg::Information, msg::Ok, msg::DefOk);
+    // A first-run setup cut off is taken back whole, so that it is offered again.
+    if (const QString undone = first_run_setup::undoInterruptedSetup(this->root()); !undone.isEmpty())
+        msg::showMessage(undone, msg::Information, msg::Ok, msg::DefOk);
 
     // A new user's data root is made by the setup that the installation marker asks for; a data root
     // that holds classes but lost its kind files is refused all the same.

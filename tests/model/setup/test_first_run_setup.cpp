@@ -13,9 +13,15 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace test_support;
 namespace setup = first_run_setup;
@@ -70,6 +76,89 @@ class TestFirstRunSetup : public QObject
     Q_OBJECT
 
 private slots:
+    // A setup cut off at any call that changes a file (killed, or failing with EIO) is taken back whole by
+    // the next start, which then offers the setup again; done again, it gives what an uncut setup gives.
+    void interruptedSetupIsTakenBack()
+    {
+        auto treeOf = [](const QString& root) {
+            QMap<QString, QByteArray> t;
+            QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                // Settings name the data root by its path: compared without it.
+                t.insert(QDir(root).relativeFilePath(path), readBytes(path).replace(root.toLatin1(), "<root>"));
+            }
+            return t;
+        };
+        QMap<QString, QByteArray> done;
+        {
+            Fresh fx;
+            QVERIFY(fx.apply(6, u"フィンチ"_qs, u"十姉妹"_qs).ok());
+            done = treeOf(fx.root);
+            QVERIFY(!QFileInfo::exists(setup::setupMarkerPath(DataRoot(fx.root))));
+        }
+        int cut = 0;
+        for (const bool kill : {true, false}) {
+            // Every call of the first steps (the lists and settings), then a sample of the file copies.
+            for (int k = 1;; k += k < 40 ? 1 : 11) {
+                Fresh fx;
+                bool reached = false;
+                if (kill) {
+                    const pid_t pid = ::fork();
+                    if (pid == 0) {
+                        int n = 0;
+                        safe_write::setStepHook([&n, k] {
+                            if (++n == k)
+                                ::_exit(99);
+                            return 0;
+                        });
+                        ::_exit(fx.apply(6, u"フィンチ"_qs, u"十姉妹"_qs).ok() ? 0 : 1);
+                    }
+                    int status = 0;
+                    QCOMPARE(::waitpid(pid, &status, 0), pid);
+                    reached = WIFEXITED(status) && WEXITSTATUS(status) == 99;
+                } else {
+                    int n = 0;
+                    safe_write::setStepHook([&n, &reached, k] {
+                        if (++n != k)
+                            return 0;
+                        reached = true;
+                        return EIO;
+                    });
+                    const setup::Result r = fx.apply(6, u"フィンチ"_qs, u"十姉妹"_qs);
+                    safe_write::setStepHook({});
+                    // A failure stops the setup and is reported.
+                    QVERIFY(!reached || !r.ok() || treeOf(fx.root) == done);
+                }
+                if (!reached)
+                    break;
+                ++cut;
+                const QString where = u"%1 at call %2"_qs.arg(kill ? u"kill"_qs : u"EIO"_qs).arg(k);
+                const DataRoot root(fx.root);
+                if (QFileInfo::exists(setup::setupMarkerPath(root))) {
+                    QCOMPARE(setup::undoInterruptedSetup(root),
+                             u"前回の初期設定は途中で中断されました。初期設定をもう一度行います。"_qs);
+                    QVERIFY2(!setup::holdsClasses(root) && !QFileInfo::exists(root.petKindFolder()), qPrintable(where));
+                    QCOMPARE(safe_write::removeLeftovers(fx.root), QStringList());
+                    QVERIFY2(!setup::open(root).alreadySetUp, qPrintable(where));
+                    // What the next start does: a new class record, and the setup again.
+                    OpenClass again(root);
+                    setup::Choice c = setup::open(root);
+                    c.chooseBig(6);
+                    c.chooseMid(int(c.midClasses.indexOf(u"フィンチ"_qs)));
+                    c.smallSelected = int(c.smallClasses.indexOf(u"十姉妹"_qs));
+                    QVERIFY2(setup::apply(c, again, fx.sys, kToday).ok(), qPrintable(where));
+                    QVERIFY2(treeOf(fx.root) == done, qPrintable(where));
+                } else {
+                    // Cut off before it began, or after it ended.
+                    QCOMPARE(safe_write::removeLeftovers(fx.root), QStringList());
+                    QVERIFY2(treeOf(fx.root).isEmpty() || treeOf(fx.root) == done, qPrintable(where));
+                }
+            }
+        }
+        QVERIFY(cut > 20);
+    }
+
     void presetLists_data()
     {
         QTest::addColumn<int>("big");
