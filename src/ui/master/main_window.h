@@ -186,6 +186,8 @@ public:
 
     // Records an undo step with its reason ("E", "S", "rCopy", "ColEnd", "kidou" ...).
     void recordUndo(const QString& reason);
+    // The undo store starts again from the class open now.
+    void restartUndo();
     // Marks the master changed (asked about on closing).
     void markChanged();
 
@@ -502,6 +504,9 @@ private:
     void createEditCommands();
     void connectGridEvents();
     void updateUndoCommands();
+    // Text typed into a cell and not yet entered becomes a step of its own before an undo or redo, so
+    // that the undo takes back that text (and a redo brings it again) instead of dropping it.
+    void enterTypedCell();
     UndoSnapshot takeSnapshot(const QString& reason) const;
     void restoreSnapshot(const UndoSnapshot& snapshot);
     // A step of another class closes the pairing window of this one first (saving its page); false when

@@ -319,6 +319,7 @@ void TForm1::Undo1Click()
         updateUndoCommands();
         return;
     }
+    enterTypedCell();
     if (const UndoSnapshot* s = undo.undo()) {
         if (pairingClosedFor(*s))
             restoreSnapshot(*s);
@@ -328,8 +329,17 @@ void TForm1::Undo1Click()
     updateUndoCommands();
 }
 
+void TForm1::enterTypedCell()
+{
+    if (!m_cellEdited)
+        return;
+    recordUndo(QStringLiteral("S"));
+    m_cellEdited = false;
+}
+
 void TForm1::Redo1Click()
 {
+    enterTypedCell();
     if (const UndoSnapshot* s = undo.redo()) {
         if (pairingClosedFor(*s))
             restoreSnapshot(*s);

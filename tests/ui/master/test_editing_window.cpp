@@ -369,6 +369,33 @@ private slots:
         QVERIFY(f.save1On > 0);
     }
 
+    // Text typed into a cell but not yet entered is entered first: Undo takes back that text, and Redo
+    // brings it again, instead of dropping it with the step before.
+    void undoEntersTheTypedCellFirst()
+    {
+        Open o;
+        TForm1& f = o.form;
+        const int memo = 17;
+        f.ExtGrid1->setFocus();
+        f.ExtGrid1->setCurrentCell(memo, 2);
+        QTest::keyClicks(f.ExtGrid1, QStringLiteral("x"));
+        QTest::keyClick(f.ExtGrid1, Qt::Key_Return);
+        const QString entered = f.master.cell(2, memo);
+        const QString before = f.master.cell(3, memo);
+        f.ExtGrid1->setCurrentCell(memo, 3);
+        QTest::keyClicks(f.ExtGrid1, QStringLiteral("abc"));
+        const QString typed = f.master.cell(3, memo);
+        QVERIFY(typed.endsWith(QStringLiteral("abc")));
+
+        f.Undo1Click();
+        QCOMPARE(f.master.cell(3, memo), before);
+        QCOMPARE(f.master.cell(2, memo), entered);
+        QVERIFY(f.Redo1->isEnabled());
+        f.Redo1Click();
+        QCOMPARE(f.master.cell(3, memo), typed);
+        QCOMPARE(f.master.cell(2, memo), entered);
+    }
+
     void enterDirectionsAndContinuousCopy()
     {
         Open o;
