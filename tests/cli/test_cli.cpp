@@ -1,4 +1,6 @@
 #include "model/backup/backup.h"
+#include "model/core/journal.h"
+#include "model/setup/first_run_setup.h"
 #include "model/core/file_utils.h"
 #include "model/core/line_codec.h"
 #include "model/core/settings_files.h"
@@ -797,6 +799,31 @@ private slots:
         QVERIFY2(r.out.startsWith(masterPath() + QStringLiteral(": 読み込みできません（")), qPrintable(r.out));
         QVERIFY(r.out.endsWith(QStringLiteral("破損したファイル: 1個\n")));
         QCOMPARE(r.status, 1);
+    }
+
+    // A change of several files cut off is finished before any command and named on standard error; one
+    // that cannot be finished, and a setup cut off, are named by verify.
+    void cutOffChangesAreFinishedOrNamed()
+    {
+        const QByteArray master = test_support::readBytes(masterPath());
+        const QString temp = finchDir() + QStringLiteral("/.十姉妹.csv.tmp-Ab12Cd");
+        QVERIFY(writeBytes(temp, master + "\r\n"));
+        const QString journalFile = journal::path(root());
+        QVERIFY(writeBytes(journalFile, journal::encode(root(), {{temp, masterPath()}})));
+        Run r = run({QStringLiteral("classes")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QStringLiteral("前回中断された保存を完了しました。\n") + masterPath() + u'\n');
+        QCOMPARE(test_support::readBytes(masterPath()), master + "\r\n");
+        QVERIFY(!QFileInfo::exists(journalFile) && !QFileInfo::exists(temp));
+
+        QVERIFY(writeBytes(journalFile, "not a journal"));
+        QVERIFY(writeBytes(first_run_setup::setupMarkerPath(DataRoot(root())), "petKind\n"));
+        r = run({QStringLiteral("verify")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("中断された保存を完了できません。")), qPrintable(r.err));
+        QVERIFY2(r.out.contains(journalFile + QStringLiteral(": 中断された保存の記録です。")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(root() + QStringLiteral("/.korvena-setup: 中断された初期設定の記録です。")),
+                 qPrintable(r.out));
     }
 
     void readOnlyCommandsWriteNothing_data()

@@ -1,4 +1,7 @@
 #include "model/master/data_check.h"
+
+#include "model/core/journal.h"
+#include "model/setup/first_run_setup.h"
 #include "model/core/data_root.h"
 
 #include "model/core/cp932_codec.h"
@@ -745,6 +748,15 @@ Report checkDataRoot(const QString& root)
             }
         }
     }
+    // A change or a setup cut off that could not be finished yet.
+    QList<Finding> cutOff;
+    if (QFileInfo::exists(journal::path(root)))
+        cutOff.append({journal::path(root), 0,
+                       QStringLiteral("中断された保存の記録です。保存が完了していないファイルがあります。")});
+    if (const QString setup = first_run_setup::setupMarkerPath(DataRoot(root)); QFileInfo::exists(setup))
+        cutOff.append({setup, 0,
+                       QStringLiteral("中断された初期設定の記録です。次回の起動で取り消されます。")});
+    walk.add(cutOff);
     walk.finish();
     return report;
 }
