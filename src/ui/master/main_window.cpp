@@ -226,10 +226,10 @@ void TForm1::startUp()
     QDir().mkpath(this->root().tempBox());
 
     showInfoMessages(readPetCom(root, pet, font().family(), font().pointSize()));
+    m_class.anchorStoredPaths();
 
     if (pet.backupFolder == QStringLiteral("non")) {
         pet.backupFolder = DataRoot::defaultBackupFolder(m_paths.documentsDir);
-    m_class.anchorStoredPaths();
         QDir().mkpath(pet.backupFolder);
     }
     recoverInterruptedBackup();
@@ -707,15 +707,11 @@ void TForm1::notSaveCloseClick()
         return;
     save1On = 0;
     m_closeWithoutSaving = true;
+    dropPairingWindow();
     if (!close())
         m_closeWithoutSaving = false;
 }
 
-    dropPairingWindow();
-void TForm1::Exit1Click()
-{
-    close();
-}
 void TForm1::dropPairingWindow()
 {
     if (!m_pairForm)
@@ -725,6 +721,10 @@ void TForm1::dropPairingWindow()
     m_pairForm = nullptr;
 }
 
+void TForm1::Exit1Click()
+{
+    close();
+}
 
 void TForm1::storeWindowGeometry()
 {
