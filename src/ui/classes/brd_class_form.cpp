@@ -61,7 +61,8 @@ TBrdClassForm::TBrdClassForm(OpenClass& openClass, int tag, QWidget* parent)
     CodeBtn = makeButton(QStringLiteral("コード"), "CodeBtn");
     CodeBtn->setToolTip(QStringLiteral("２文字コードに変更"));
     // It converts the open small class's files.
-    CodeBtn->setEnabled(openClass.isOpen && !openClass.readOnly());
+    m_codeAllowed = openClass.isOpen && !openClass.readOnly();
+    CodeBtn->setEnabled(m_codeAllowed);
     ExitBtn = makeButton(QStringLiteral("終了"), "ExitBtn");
     CancelBtn = makeButton(QStringLiteral("キャンセル"), "CancelBtn");
     ChangeEndBtn->setEnabled(false);
@@ -159,6 +160,8 @@ void TBrdClassForm::runAutomatic()
 
 void TBrdClassForm::RegistBtnClick()
 {
+    if (m_renaming)
+        return;
     const auto r = reg.registerTable(true, false, m_open.pet.midClassName);
     if (!r.message.isEmpty())
         info(r.message);
@@ -172,6 +175,8 @@ void TBrdClassForm::RegistBtnClick()
 
 void TBrdClassForm::DeleteBtnClick()
 {
+    if (m_renaming)
+        return;
     const int row = grid->row();
     const QString name = reg.name(row);
     if (name.isEmpty())
@@ -210,10 +215,14 @@ void TBrdClassForm::ChangeEndBtnClick()
 
 void TBrdClassForm::CodeBtnClick()
 {
+    if (m_renaming)
+        return;
     const short_codes::Check check = short_codes::check(m_open);
     if (!check.refusal.isEmpty()) {
-        if (check.done)
+        if (check.done) {
+            m_codeAllowed = false;
             CodeBtn->setEnabled(false);
+        }
         info(check.refusal);
         return;
     }
@@ -229,6 +238,7 @@ void TBrdClassForm::CodeBtnClick()
                          msg::DefOk);
     if (r.ok) {
         m_tag = -1;
+        m_codeAllowed = false;
         CodeBtn->setEnabled(false);
     }
     grid->viewport()->update();
@@ -297,6 +307,16 @@ void TBrdClassForm::keyUp(QKeyEvent*)
     // A name typed outside rename mode waits for "登録".
     if (nameKeyUp() && !m_renaming)
         RegistBtn->setEnabled(true);
+}
+
+void TBrdClassForm::renameModeChanged(bool on)
+{
+    RegistrationDialog::renameModeChanged(on);
+    if (on)
+        m_registWaiting = RegistBtn->isEnabled();
+    RegistBtn->setEnabled(!on && m_registWaiting);
+    DeleteBtn->setEnabled(!on);
+    CodeBtn->setEnabled(!on && m_codeAllowed);
 }
 
 bool TBrdClassForm::nameLocked(int row) const

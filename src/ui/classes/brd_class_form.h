@@ -50,6 +50,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void edited() override;
     bool nameLocked(int row) const override;
+    void renameModeChanged(bool on) override;
 
 private:
     void loadList();
@@ -63,4 +64,6 @@ private:
     OpenClass& m_open;
     int m_tag = 0;
     bool m_shown = false;
+    bool m_registWaiting = false; // "登録" was enabled when the rename mode began
+    bool m_codeAllowed = false;   // the code conversion may run (an open class, not yet converted)
 };

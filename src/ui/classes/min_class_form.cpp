@@ -147,11 +147,15 @@ void TminClassForm::showEvent(QShowEvent* event)
 
 void TminClassForm::RegistBtnClick()
 {
+    if (m_renaming)
+        return;
     save(true);
 }
 
 void TminClassForm::FileSaveClick()
 {
+    if (m_renaming)
+        return;
     if (save(false))
         QApplication::beep();
 }
@@ -163,12 +167,27 @@ bool TminClassForm::mayDeleteRow(int row)
         return false;
     }
     const QString name = reg.name(row).isEmpty() ? QStringLiteral("空白行") : reg.name(row);
-    return msg::showMessage(QStringLiteral("【") + name + QStringLiteral("】 を削除します。よろしいですか？"),
-                            msg::Confirmation, msg::Ok | msg::Cancel, msg::DefCancel) == msg::ResultOk;
+    if (msg::showMessage(QStringLiteral("【") + name + QStringLiteral("】 を削除します。よろしいですか？"),
+                         msg::Confirmation, msg::Ok | msg::Cancel, msg::DefCancel) != msg::ResultOk)
+        return false;
+    // Asked by its name: its files may go when the list is saved without it.
+    if (!reg.name(row).isEmpty())
+        reg.deletedByUser.append(reg.name(row));
+    return true;
+}
+
+void TminClassForm::renameModeChanged(bool on)
+{
+    RegistrationDialog::renameModeChanged(on);
+    for (QWidget* b : {static_cast<QWidget*>(RegistBtn), static_cast<QWidget*>(DeleteBtn)})
+        b->setEnabled(!on);
+    FileSave->setEnabled(!on);
 }
 
 void TminClassForm::DeleteBtnClick()
 {
+    if (m_renaming)
+        return;
     const int row = grid->row();
     const QString name = reg.name(row);
     if (name.isEmpty())

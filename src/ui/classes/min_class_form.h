@@ -52,6 +52,7 @@ protected:
     bool nameLocked(int row) const override;
     bool mayDeleteRow(int row) override;
     bool keepsLastRow() const override { return true; }
+    void renameModeChanged(bool on) override;
 
 private:
     void loadList();

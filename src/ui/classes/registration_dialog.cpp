@@ -115,6 +115,8 @@ bool RegistrationDialog::wholeRowsSelected() const
 
 void RegistrationDialog::undoClick()
 {
+    if (m_renaming)
+        return;
     if (!m_edit->canUndo())
         return;
     m_edit->undo();
@@ -135,6 +137,9 @@ void RegistrationDialog::cutClick()
         return;
     const QRect s = grid->gridSelection();
     const bool rows = wholeRowsSelected();
+    // While renaming, only the name being changed may be cut.
+    if (m_renaming && (rows || s != QRect(QPoint(1, m_renameRow), QPoint(1, m_renameRow))))
+        return;
     if (refusesNameChange(m_edit->rowsChangedByCut(s.left(), s.top(), s.right(), s.bottom(), rows, 1)))
         return;
     copyClick();
@@ -152,6 +157,10 @@ void RegistrationDialog::pasteClick()
     if (text.isEmpty())
         return;
     const bool rows = text.split(QStringLiteral("\r\n")).first().count(u'\t') >= m_tablePtr->columns() - 1;
+    // While renaming, only one name may be pasted, over the name being changed.
+    if (m_renaming && (rows || grid->col() != 1 || grid->row() != m_renameRow || text.contains(u'\t') ||
+                       text.trimmed().contains(u'\n')))
+        return;
     if (refusesNameChange(m_edit->rowsChangedByPaste(grid->col(), grid->row(), text, rows, 1)))
         return;
     m_edit->paste(grid->col(), grid->row(), text, rows);
@@ -160,6 +169,8 @@ void RegistrationDialog::pasteClick()
 
 void RegistrationDialog::insertLineClick()
 {
+    if (m_renaming)
+        return;
     if (!m_edit->insertRow(grid->row())) {
         msg::showMessage(QStringLiteral("最大行に達しました。これ以上行を増やせません。"), msg::Information, msg::Ok,
                          msg::DefOk);
@@ -170,6 +181,8 @@ void RegistrationDialog::insertLineClick()
 
 void RegistrationDialog::deleteLineClick()
 {
+    if (m_renaming)
+        return;
     const int row = grid->row();
     if (keepsLastRow() && m_tablePtr->rows() <= 2)
         return;
@@ -245,6 +258,7 @@ void RegistrationDialog::beginRename(const QString& name, QPushButton* start, QP
     m_renaming = true;
     start->setEnabled(false);
     end->setEnabled(true);
+    renameModeChanged(true);
     grid->setCurrentCell(1, m_renameRow);
     grid->setFocus();
 }
@@ -264,4 +278,12 @@ void RegistrationDialog::endRename(QPushButton* start, QPushButton* end)
     m_renaming = false;
     start->setEnabled(true);
     end->setEnabled(false);
+    renameModeChanged(false);
+}
+
+void RegistrationDialog::renameModeChanged(bool on)
+{
+    // Cut and paste stay for the name being changed (they refuse anything else meanwhile).
+    for (QAction* a : {Undo1, DeleteLine, InsertLine})
+        a->setEnabled(!on);
 }

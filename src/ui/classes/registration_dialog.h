@@ -89,9 +89,14 @@ protected:
     // Rename mode ("変更開始" to "変更完了"): the registered name of one row may be typed over.
     // beginRename starts it on the current row when that row has a name; confirmRename checks the new
     // name and asks, true when the rename is to be made; endRename leaves the mode.
+    // While the mode is on only the name being changed may be edited (typed, cut or pasted), and only
+    // "変更完了" and leaving the mode (closing, which asks) are possible: every command that registers,
+    // deletes or moves rows waits, as it would register the typed name without its folder.
+    // renameModeChanged switches the window's own buttons with the edit commands.
     void beginRename(const QString& name, QPushButton* start, QPushButton* end);
     bool confirmRename(const QString& newName) const;
     void endRename(QPushButton* start, QPushButton* end);
+    virtual void renameModeChanged(bool on);
     bool m_renaming = false;
     QString m_oldName;
     int m_renameRow = 0;

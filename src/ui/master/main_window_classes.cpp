@@ -417,6 +417,15 @@ void TForm1::ClassInputClick()
     fillClassBoxes();
     reopenClass(ClassBox::Big);
     rememberClassBoxes();
+    restartUndo();
+}
+
+void TForm1::restartUndo()
+{
+    // Steps taken before a registration name classes and folders that may have been renamed or deleted
+    // since: going back to one would leave the class open now without saving it.
+    undo.clear();
+    recordUndo(QStringLiteral("kidou"));
 }
 
 class_registration::SmallClassRegistration::Context TForm1::smallRegistrationContext() const
@@ -478,4 +487,5 @@ void TForm1::MasterIndexClick()
     }
     reopenClass(ClassBox::Small);
     rememberClassBoxes();
+    restartUndo();
 }

@@ -277,6 +277,102 @@ private slots:
         QVERIFY(form.close());
     }
 
+    // While a name is being changed only "変更完了" and leaving the mode are possible: "登録", "登録取消"
+    // and the edit commands wait, so the renamed class's folder and files are never taken for a class
+    // that left the list.
+    void renameModeAllowsOnlyItsEnd()
+    {
+        MidWindow m;
+        QVERIFY(writeBytes(m.fx.root(QStringLiteral("鳥類/インコ/セキセイ.csv")), "x"));
+        auto& w = *m.w;
+        QVERIFY(w.grid->setCurrentCell(1, 1));
+        w.ChangeStartBtn->click();
+        w.reg.table.setCell(1, 1, QStringLiteral("オウム"));
+        for (QPushButton* b : {w.RegistBtn, w.DeleteBtn, w.ChangeStartBtn, w.CodeBtn})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+        for (QAction* a : {w.Undo1, w.DeleteLine, w.InsertLine})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+        // Cut and paste reach the name being changed only.
+        QVERIFY(w.grid->setCurrentCell(1, 3));
+        w.grid->setGridSelection(QRect(QPoint(0, 3), QPoint(3, 3)));
+        w.Cut1->trigger();
+        QGuiApplication::clipboard()->setText(QStringLiteral("9\t鶏\tBE\t\r\n"));
+        w.Past1->trigger();
+        QCOMPARE(w.reg.name(3), QStringLiteral("保留中"));
+        QCOMPARE(w.reg.name(4), QString());
+        QVERIFY(w.ChangeEndBtn->isEnabled());
+        // Nor do their slots run (a shortcut, a queued click).
+        QVERIFY(w.grid->setCurrentCell(1, 3));
+        m.messages.answers = {msg::ResultOk};
+        w.DeleteBtnClick();
+        w.RegistBtnClick();
+        QVERIFY(m.messages.texts().isEmpty());
+        QVERIFY(QFileInfo::exists(m.fx.root(QStringLiteral("鳥類/インコ/セキセイ.csv"))));
+        QCOMPARE(w.reg.name(3), QStringLiteral("保留中"));
+
+        m.messages.answers = {msg::ResultOk};
+        w.ChangeEndBtn->click();
+        QVERIFY(QFileInfo::exists(m.fx.root(QStringLiteral("鳥類/オウム/セキセイ.csv"))));
+        for (QPushButton* b : {w.DeleteBtn, w.ChangeStartBtn})
+            QVERIFY2(b->isEnabled(), qPrintable(b->text()));
+        QVERIFY(w.DeleteLine->isEnabled());
+
+        SmallWindow sw;
+        auto& s = *sw.w;
+        QVERIFY(writeBytes(sw.fx.root(QStringLiteral("鳥類/フィンチ/文鳥.csv")), "x"));
+        QVERIFY(s.grid->setCurrentCell(1, 2));
+        s.ChangeStartBtn->click();
+        s.reg.table.setCell(2, 1, QStringLiteral("桜文鳥"));
+        for (QPushButton* b : {s.RegistBtn, s.DeleteBtn, s.ChangeStartBtn})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+        QVERIFY(!s.FileSave->isEnabled());
+        s.RegistBtnClick();
+        s.FileSaveClick();
+        QVERIFY(sw.messages.texts().isEmpty());
+        QVERIFY(!QFileInfo::exists(sw.fx.root(QStringLiteral("鳥類/フィンチ/桜文鳥.csv"))));
+        // Leaving the mode by closing drops the typed name; the class keeps its files.
+        sw.messages.answers = {msg::ResultNo};
+        s.CancelBtn->click();
+        QVERIFY(!s.isVisible());
+        QVERIFY(QFileInfo::exists(sw.fx.root(QStringLiteral("鳥類/フィンチ/文鳥.csv"))));
+    }
+
+    // After a registration window the undo steps start again: a step of the class under its old name
+    // would take the edits made since then away unsaved.
+    void registrationRestartsTheUndoStore()
+    {
+        FinchRoot fx;
+        msg::ScriptedMessageHandler messages;
+        TForm1 form(fx.paths);
+        form.show();
+        QTRY_VERIFY(!form.mStart);
+        form.runRegistration = [&](QDialog& d) {
+            auto& w = static_cast<TminClassForm&>(d);
+            QVERIFY(w.grid->setCurrentCell(1, 1));
+            w.ChangeStartBtn->click();
+            w.reg.table.setCell(1, 1, QStringLiteral("ジュウシマツ"));
+            messages.answers = {msg::ResultOk};
+            w.ChangeEndBtn->click();
+            w.ExitBtn->click();
+        };
+        form.MasterIndexClick();
+        QCOMPARE(form.sub.smallClassName, QStringLiteral("ジュウシマツ"));
+        const QString before = form.master.cell(1, 4);
+        form.master.setCell(1, 4, QStringLiteral("後の編集"));
+        form.markChanged();
+        form.recordUndo(QStringLiteral("E"));
+        form.Undo1Click();
+        QCOMPARE(form.master.cell(1, 4), before);
+        form.Redo1Click();
+        QCOMPARE(form.master.cell(1, 4), QStringLiteral("後の編集"));
+        messages.answers = {msg::ResultYes};
+        QVERIFY(form.close());
+        QCOMPARE(messages.texts().last(), QStringLiteral("個体マスターが変更されています。\r保存しますか？"));
+        QVERIFY(text_file::readLines(fx.root(QStringLiteral("鳥類/フィンチ/ジュウシマツ.csv")))
+                    .lines.join(u'\n')
+                    .contains(QStringLiteral("後の編集")));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<int>("big");
