@@ -360,8 +360,7 @@ private slots:
         QTest::newRow("orphan page")
             << QStringLiteral("十姉妹/BBP1-3.Txt") << QByteArray()
             << QStringLiteral(
-                   "%1/十姉妹/BBP1-3.Txt: どのインデックス行にも属さないページファイル（所属無しファイル）です。"
-                   "ペアリング記録の整合性チェックで削除されます。\n")
+                   "%1/十姉妹/BBP1-3.Txt: どのインデックス行にも属さないページファイル（所属無しファイル）です。\n")
             << 9;
         QTest::newRow("missing page")
             << QStringLiteral("十姉妹/BBP1-2.Txt") << QByteArray("-")
@@ -461,6 +460,9 @@ private slots:
         const QString lost = index + QStringLiteral("改行が失われ、全体が1行になっています。\n") + hint;
         QTest::newRow("index line ends lost") << QStringLiteral("Pair.idx") << QByteArray("cr") << lost
                                               << QStringLiteral("%1/十姉妹/Pair.idx:1: ") + lost << 8;
+        // Only the first line end lost: the rows after it are strung onto the titles.
+        QTest::newRow("index first line end lost") << QStringLiteral("Pair.idx") << QByteArray("cr1") << lost
+                                                   << QStringLiteral("%1/十姉妹/Pair.idx:1: ") + lost << 8;
         QTest::newRow("index a link to nothing") << QStringLiteral("Pair.idx") << QByteArray("link") << index + hint
                                                  << QStringLiteral("%1/十姉妹/Pair.idx: ") + index + hint << 8;
         QByteArray wide = "No,a,b,c,d,fNo,\r\n1,x,BBP1-1,,,,\r\n";
@@ -495,7 +497,11 @@ private slots:
         QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-1.Txt"), brooded()));
         QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-2.Txt"), brooded()));
         const QString path = small + u'/' + file;
-        if (bytes == "cr") {
+        if (bytes == "cr1") {
+            QByteArray b = test_support::readBytes(path);
+            b.replace(b.indexOf("\r\n"), 2, "\r");
+            QVERIFY(writeBytes(path, b));
+        } else if (bytes == "cr") {
             QVERIFY(writeBytes(path, test_support::readBytes(path).replace("\r\n", "\r")));
         } else if (bytes == "link") {
             QVERIFY(QFile::remove(path));
@@ -519,19 +525,21 @@ private slots:
         const QString small = finchDir() + QStringLiteral("/十姉妹");
         writeLines(small + QStringLiteral("/Pair.idx"),
                    {QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
-                    QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,,,,,,")});
+                    QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,六番,BBP1-6,,,,"),
+                    QStringLiteral("3,,,,,,")});
         QString expected;
         for (int page = 1; page <= 8; ++page) {
             const QString code = QStringLiteral("BBP1-%1").arg(page);
             QVERIFY(pairing::writePage(small + u'/' + code + QStringLiteral(".Txt"), brooded()));
-            if (page > 1)
-                expected +=
-                    small + u'/' + code +
-                    QStringLiteral(".Txt: どのインデックス行にも属さないページファイル（所属無しファイル）です。"
-                                   "ペアリング記録の整合性チェックで削除されます。\n");
+            // The consistency check removes the files no row names up to the highest page number only.
+            if (page != 1 && page != 6)
+                expected += small + u'/' + code +
+                            QStringLiteral(".Txt: どのインデックス行にも属さないページファイル（所属無しファイル）です。") +
+                            (page < 6 ? QStringLiteral("ペアリング記録の整合性チェックで削除されます。") : QString()) +
+                            u'\n';
         }
         const Run r = run({QStringLiteral("verify")});
-        QCOMPARE(r.out, expected + QStringLiteral("14個のファイルを検査しました。破損したファイル: 7個\n"));
+        QCOMPARE(r.out, expected + QStringLiteral("14個のファイルを検査しました。破損したファイル: 6個\n"));
     }
 
     // A class list whose line ends were lost is one line: it would offer one class, or none, and hide the
@@ -540,16 +548,27 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("what");
-        QTest::newRow("class index") << QStringLiteral("鳥類/フィンチ/フィンチ.idx")
-                                     << QStringLiteral("小分類ファイル");
-        QTest::newRow("kind file") << QStringLiteral("PetKind/Bird.Text") << QStringLiteral("中分類ファイル");
+        QTest::addColumn<bool>("firstOnly"); // only the first line end lost
+        for (const bool first : {false, true}) {
+            const char* tag = first ? ", first line end only" : "";
+            QTest::addRow("class index%s", tag)
+                << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << QStringLiteral("小分類ファイル") << first;
+            QTest::addRow("kind file%s", tag)
+                << QStringLiteral("PetKind/Bird.Text") << QStringLiteral("中分類ファイル") << first;
+        }
     }
 
     void classListWithLostLineEnds()
     {
         QFETCH(QString, file);
         QFETCH(QString, what);
-        QVERIFY(writeBytes(inRoot(file), test_support::readBytes(inRoot(file)).replace("\r\n", "\r")));
+        QFETCH(bool, firstOnly);
+        QByteArray bytes = test_support::readBytes(inRoot(file));
+        if (firstOnly)
+            bytes.replace(bytes.indexOf("\r\n"), 2, "\r");
+        else
+            bytes.replace("\r\n", "\r");
+        QVERIFY(writeBytes(inRoot(file), bytes));
         const QString message = what + QStringLiteral("（") + inRoot(file) +
                                 QStringLiteral("）が読み込めません。\n改行が失われ、全体が1行になっています。\n");
         const Run classes = run({QStringLiteral("classes")});

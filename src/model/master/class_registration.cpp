@@ -366,7 +366,7 @@ void MidClassRegistration::load()
     const QString path = kindFilePath();
     QStringList lines;
     if (present(path)) {
-        const auto read = text_file::readLines(path);
+        const auto read = readKindFileLines(path);
         if (read.ok)
             lines = read.lines;
         else
@@ -709,7 +709,7 @@ SmallClassRegistration::LoadResult SmallClassRegistration::load()
     const QList<QStringList> header{table.row(0)};
     const QString path = indexPath();
     if (present(path)) {
-        const auto read = text_file::readLines(path);
+        const auto read = readClassIndexLines(path);
         QStringList lines = read.lines;
         if (!read.ok) {
             loadError =

@@ -1,5 +1,7 @@
 #include "model/master/class_tree.h"
 
+#include <algorithm>
+
 #include "model/core/data_root.h"
 
 #include "model/core/file_utils.h"
@@ -69,8 +71,11 @@ qsizetype filledCells(const QString& line)
 text_file::ReadResult readListFile(const QString& path, int cellsPerLine)
 {
     text_file::ReadResult read = text_file::readLines(path);
-    if (read.ok && read.lines.size() == 1 &&
-        (read.lines[0].contains(u'\r') || filledCells(read.lines[0]) > cellsPerLine)) {
+    // A carriage return left inside a line is a line end whose line feed was lost, anywhere in the file.
+    const bool strayReturn =
+        std::any_of(read.lines.cbegin(), read.lines.cend(), [](const QString& l) { return l.contains(u'\r'); });
+    if (read.ok &&
+        (strayReturn || (read.lines.size() == 1 && filledCells(read.lines[0]) > cellsPerLine))) {
         read.ok = false;
         read.lines.clear();
         read.error = text_file::lineEndsLostMessage();
@@ -92,6 +97,17 @@ void makeUnregistered(const QString& root, const QString& big)
 }
 
 } // namespace
+
+text_file::ReadResult readKindFileLines(const QString& path)
+{
+    return readListFile(path, kKindCells);
+}
+
+text_file::ReadResult readClassIndexLines(const QString& path)
+{
+    return readListFile(path, kClassIndexCells);
+}
+
 
 KindData readKindFile(const QString& path, PetComSettings& pet, bool markOpen)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/core/settings_files.h"
+#include "model/core/text_file.h"
 
 #include <QDate>
 #include <QString>
@@ -64,6 +65,12 @@ struct ClassIndex
 
 // Reads the class index at path and selects position (the first small class when it lies outside).
 ClassIndex readClassIndex(const QString& path, int position);
+
+// The lines of a kind file or a class index as every reader takes them: a file whose line ends were lost
+// (a carriage return left in a line, or one line holding more than a row) cannot be read, and is then
+// never written over.
+text_file::ReadResult readKindFileLines(const QString& path);
+text_file::ReadResult readClassIndexLines(const QString& path);
 
 // The small class to open in a mid class: the one of that name when the index lists it, else the stored
 // position when it lies within the list, else the first. Position, name and file number always belong to

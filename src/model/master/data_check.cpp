@@ -623,6 +623,10 @@ int checkPages(const QString& smallClassDir, QChar pageLevel, QList<Finding>& ou
                         QStringLiteral("ペアコード %1 のページファイル（%2）が有りません。")
                             .arg(code, data_files::page(code))});
     }
+    const int highestPage = indexKnown ? index.getPairCodeMax() : 0;
+    QSet<QString> prefixes;
+    for (const QString& code : std::as_const(named))
+        prefixes.insert(code.left(code.lastIndexOf(u'-') + 1));
     pairing::PageReadOptions options;
     options.level = pageLevel;
     int read = 0;
@@ -642,10 +646,15 @@ int checkPages(const QString& smallClassDir, QChar pageLevel, QList<Finding>& ou
             checkBytes(path, file.lines, out);
             checkPageLines(path, it.value().chopped(4), file.lines, page, pageLevel, context, out);
         }
-        if (indexKnown && !named.contains(it.key()))
+        if (indexKnown && !named.contains(it.key())) {
+            // The consistency check removes only the files of its own pair codes up to the highest page.
+            const QString code = it.key();
+            const bool removed = pair_code::pageNumber(code) <= highestPage &&
+                                 prefixes.contains(code.left(code.lastIndexOf(u'-') + 1));
             out.append({path, 0,
-                        QStringLiteral("どのインデックス行にも属さないページファイル（所属無しファイル）です。"
-                                       "ペアリング記録の整合性チェックで削除されます。")});
+                        QStringLiteral("どのインデックス行にも属さないページファイル（所属無しファイル）です。") +
+                            (removed ? QStringLiteral("ペアリング記録の整合性チェックで削除されます。") : QString())});
+        }
     }
     return read;
 }

@@ -139,9 +139,17 @@ IndexRowsRead readIndexRows(const QString& path, int columnCount)
     };
     int lines = 0;
     bool joined = false;          // the first line holds a line end whose LF was lost, or more than titles
+    bool firstReturn = false;     // the first line holds a line end whose LF was lost
     qsizetype wideFirstLine = -1; // cells of a first line too wide for a table, told once the file goes on
     text_file::forEachLine(bytes, [&](QByteArrayView raw) {
         ++lines;
+        // A carriage return inside a line is a line end whose line feed was lost: the rows after it are
+        // strung onto this one, and the pages they name would look unnamed.
+        if (raw.contains('\r') && lines > 1) {
+            reason = text_file::lineEndsLostMessage();
+            r.errorLine = lines;
+            return false;
+        }
         if (wideFirstLine >= 0) {
             tooWide(1, wideFirstLine);
             return false;
@@ -149,7 +157,8 @@ IndexRowsRead readIndexRows(const QString& path, int columnCount)
         QStringList cells = line_codec::splitCells(cp932::decode(raw));
         const bool wide = cells.size() > kMaxIndexColumns;
         if (lines == 1) {
-            joined = raw.contains('\r') || cells.size() > columnCount;
+            firstReturn = raw.contains('\r');
+            joined = firstReturn || cells.size() > columnCount;
             if (wide && joined) {
                 wideFirstLine = cells.size();
                 return true;
@@ -164,7 +173,7 @@ IndexRowsRead readIndexRows(const QString& path, int columnCount)
     });
     // An index whose line ends were lost is its title line with every row strung after it: read as it
     // stands it would name no page at all.
-    if (reason.isEmpty() && lines == 1 && joined) {
+    if (reason.isEmpty() && (firstReturn || (lines == 1 && joined))) {
         reason = text_file::lineEndsLostMessage();
         r.errorLine = 1;
     }

@@ -45,13 +45,19 @@ QString PairPage::slotValue(int slot) const
     }
 }
 
+// Both in one pass: a slot line may be megabytes long.
 QString slotLine(const QString& text)
 {
     if (!text.contains(u'\n'))
         return text;
-    QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("&"));
-    line.replace(u'\n', u'&');
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue; // the "\r\n" pair becomes one "&" at its "\n"
+        line += c == u'\n' ? QChar(u'&') : c;
+    }
     return line;
 }
 
@@ -59,8 +65,14 @@ QString slotTextOfLine(const QString& line)
 {
     if (!line.contains(u'&'))
         return line;
-    QString text = line;
-    text.replace(u'&', QStringLiteral("\r\n"));
+    QString text;
+    text.reserve(line.size() + line.count(u'&'));
+    for (const QChar c : line) {
+        if (c == u'&')
+            text += QStringLiteral("\r\n");
+        else
+            text += c;
+    }
     return text;
 }
 

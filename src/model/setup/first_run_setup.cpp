@@ -200,7 +200,7 @@ QString registerMidClass(const DataRoot& root, int bigIndex, const QString& midN
 
     QList<QStringList> rows; // rows 1.. of the table
     if (QFileInfo::exists(kindPath)) {
-        const auto read = text_file::readLines(kindPath);
+        const auto read = readKindFileLines(kindPath);
         if (!read.ok) // its classes are unknown: it is never written over
             return kindPath + QStringLiteral(": ") + read.error;
         for (const QString& line : read.lines)
@@ -265,7 +265,7 @@ QString registerSmallClass(const DataRoot& root, const ClassNames& names, const 
     const QString indexPath = file_utils::resolvePath(root.classIndex(names.big, names.mid));
     QList<QStringList> rows;
     if (QFileInfo::exists(indexPath)) {
-        const auto read = text_file::readLines(indexPath);
+        const auto read = readClassIndexLines(indexPath);
         if (!read.ok)
             return indexPath + QStringLiteral(": ") + read.error;
         for (const QString& line : read.lines)
