@@ -20,8 +20,6 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace test_support;
 using namespace Qt::StringLiterals;
@@ -304,35 +302,10 @@ private slots:
             for (int k = 1;; ++k) {
                 const auto root = fresh();
                 Root& r = *root;
-                bool reached = false;
-                bool ok = false;
-                if (fault == 0) {
-                    const pid_t pid = ::fork();
-                    if (pid == 0) {
-                        int n = 0;
-                        safe_write::setStepHook([&n, k] {
-                            if (++n == k)
-                                ::_exit(99);
-                            return 0;
-                        });
-                        ::_exit(operation(r) ? 0 : 1);
-                    }
-                    int status = 0;
-                    QCOMPARE(::waitpid(pid, &status, 0), pid);
-                    QVERIFY(WIFEXITED(status));
-                    reached = WEXITSTATUS(status) == 99;
-                    ok = WEXITSTATUS(status) == 0;
-                } else {
-                    int n = 0;
-                    safe_write::setStepHook([&n, &reached, k, fault] {
-                        if (++n != k)
-                            return 0;
-                        reached = true;
-                        return fault;
-                    });
-                    ok = operation(r);
-                    safe_write::setStepHook({});
-                }
+                const CutOff cut = runCutOffAt(k, fault, [&] { return operation(r); });
+                QVERIFY(!cut.crashed);
+                const bool reached = cut.reached;
+                const bool ok = cut.ok;
                 const QString where = u"fault %1 at call %2"_s.arg(fault).arg(k);
                 if (!reached) {
                     QVERIFY2(ok, qPrintable(where));

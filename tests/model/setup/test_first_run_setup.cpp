@@ -20,8 +20,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace test_support;
 namespace setup = first_run_setup;
@@ -102,34 +100,16 @@ private slots:
             // Every call of the first steps (the lists and settings), then a sample of the file copies.
             for (int k = 1;; k += k < 40 ? 1 : 11) {
                 Fresh fx;
-                bool reached = false;
-                if (kill) {
-                    const pid_t pid = ::fork();
-                    if (pid == 0) {
-                        int n = 0;
-                        safe_write::setStepHook([&n, k] {
-                            if (++n == k)
-                                ::_exit(99);
-                            return 0;
-                        });
-                        ::_exit(fx.apply(6, u"フィンチ"_qs, u"十姉妹"_qs).ok() ? 0 : 1);
-                    }
-                    int status = 0;
-                    QCOMPARE(::waitpid(pid, &status, 0), pid);
-                    reached = WIFEXITED(status) && WEXITSTATUS(status) == 99;
-                } else {
-                    int n = 0;
-                    safe_write::setStepHook([&n, &reached, k] {
-                        if (++n != k)
-                            return 0;
-                        reached = true;
-                        return EIO;
-                    });
-                    const setup::Result r = fx.apply(6, u"フィンチ"_qs, u"十姉妹"_qs);
-                    safe_write::setStepHook({});
-                    // A failure stops the setup and is reported.
-                    QVERIFY(!reached || !r.ok() || treeOf(fx.root) == done);
-                }
+                setup::Result result;
+                const CutOff run = runCutOffAt(k, kill ? 0 : EIO, [&] {
+                    result = fx.apply(6, u"フィンチ"_qs, u"十姉妹"_qs);
+                    return result.ok();
+                });
+                QVERIFY(!run.crashed);
+                const bool reached = run.reached;
+                // A failure stops the setup and is reported.
+                if (!kill)
+                    QVERIFY(!reached || !run.ok || treeOf(fx.root) == done);
                 if (!reached)
                     break;
                 ++cut;
