@@ -22,7 +22,8 @@ QString usage()
         "  lineage 大分類/中分類/小分類 個体コード [--blood [--own-siblings]]  個体系統図（血縁系統図）\n"
         "  inbreeding 大分類/中分類/小分類 オスのコード メスのコード  ペア近親交配度チェック\n"
         "  backup                               全バックアップ（5世代）\n"
-        "  restore 世代                         バックアップの復元（世代 0〜4、0が最新）\n"
+        "  restore 世代 [--other-root]          バックアップの復元（世代 0〜4、0が最新）。\n"
+        "                                       --other-root: 別のデータフォルダーのバックアップも復元する\n"
         "データフォルダ: --data-root、無ければ環境変数 KORVENA_DATA_ROOT、無ければ既定のデータフォルダ。\n");
 }
 
@@ -123,12 +124,14 @@ int main(int argc, char* argv[])
         return finish(cli::inbreeding(root, rest[0], rest[1], rest[2]));
     if (command == QStringLiteral("backup") && rest.isEmpty())
         return finish(cli::backUp(root, app_paths::documentsDir()));
-    if (command == QStringLiteral("restore") && rest.size() == 1) {
+    if (command == QStringLiteral("restore") && (rest.size() == 1 || rest.size() == 2)) {
         bool ok = false;
         const int generation = rest[0].toInt(&ok);
         if (!ok || generation < 0 || generation > 4)
             return wrongUse(QStringLiteral("世代は 0 から 4 です: ") + rest[0]);
-        return finish(cli::restore(root, app_paths::documentsDir(), generation));
+        if (rest.size() == 2 && rest[1] != QStringLiteral("--other-root"))
+            return wrongUse(QStringLiteral("restore の引数が正しくありません。"));
+        return finish(cli::restore(root, app_paths::documentsDir(), generation, rest.size() == 2));
     }
     const QStringList known{QStringLiteral("classes"), QStringLiteral("master"),  QStringLiteral("pages"),
                             QStringLiteral("check"),   QStringLiteral("verify"),  QStringLiteral("backup"),

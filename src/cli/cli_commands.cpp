@@ -476,7 +476,7 @@ Result backUp(const QString& root, const QString& documents, const QDateTime& no
     return r;
 }
 
-Result restore(const QString& root, const QString& documents, int generation)
+Result restore(const QString& root, const QString& documents, int generation, bool otherRoot)
 {
     PetComSettings pet;
     QString notes;
@@ -484,8 +484,12 @@ Result restore(const QString& root, const QString& documents, int generation)
     if (auto refused = refuseWholeRootCommand(root, pet, notes, instance))
         return *refused;
     const bool fast = flagAt(pet.optionFlags, 25) == u'1';
-    const backup::Outcome outcome = backup::restore(root, backupFolderOf(pet, documents), generation, fast);
+    const backup::Outcome outcome =
+        backup::restore(root, backupFolderOf(pet, documents), generation, fast, {}, otherRoot);
     Result r = outcomeResult(outcome, backup::restoreDoneText());
+    if (!outcome.ok && !otherRoot &&
+        !backup::planRestore(backupFolderOf(pet, documents), generation, root).otherRoot.isEmpty())
+        r.err += asLines(QStringLiteral("別のデータフォルダーのバックアップを復元するには --other-root を付けて下さい。"));
     r.err.prepend(notes);
     if (r.status != 0)
         return r;

@@ -70,7 +70,7 @@ Result verify(const QString& root);
 // documents: the user's documents folder (the default backup folder and the restore marker lie there).
 // now: the time recorded as the last backup.
 Result backUp(const QString& root, const QString& documents, const QDateTime& now = QDateTime::currentDateTime());
-Result restore(const QString& root, const QString& documents, int generation);
+Result restore(const QString& root, const QString& documents, int generation, bool otherRoot = false);
 
 // UTF-8 for printing; bytes that were not CP932 text come out as U+FFFD.
 QByteArray toUtf8Output(const QString& text);

@@ -942,8 +942,16 @@ private slots:
                             QFileInfo(root()).canonicalFilePath() +
                             QStringLiteral("）のバックアップです。\nこのデータフォルダー（") +
                             QFileInfo(other).canonicalFilePath() +
-                            QStringLiteral("）には復元できません。復元を中止します。\n"));
+                            QStringLiteral("）には復元できません。復元を中止します。\n"
+                                           "別のデータフォルダーのバックアップを復元するには --other-root を付けて下さい。\n"));
         QCOMPARE(snapshot(other), otherBefore);
+        // Asked for by name, it is restored.
+        r = run({QStringLiteral("--data-root"), other, QStringLiteral("restore"), QStringLiteral("0"),
+                 QStringLiteral("--other-root")},
+                false);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("システム復元を完了しました。一旦終了します。\n"));
+        QVERIFY(QFile::remove(path(QStringLiteral("home/Documents/tempRestore.txt"))));
 
         // A file made after the backup stays; the marker cannot be written where a folder has its name.
         QVERIFY(writeBytes(finchDir() + QStringLiteral("/新しい.csv"), "made later"));

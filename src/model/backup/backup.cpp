@@ -2,9 +2,11 @@
 #include "model/core/data_root.h"
 
 #include "model/core/file_utils.h"
+#include "model/core/journal.h"
 #include "model/core/safe_write.h"
 #include "model/core/single_instance.h"
 #include "model/core/settings_files.h"
+#include "model/pairing/pair_code.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +101,9 @@ bool renameEntry(const QString& from, const QString& to, QString& error)
         if ((errno == EINVAL || errno == ENOSYS) && !present(to) && ::rename(a.constData(), b.constData()) == 0)
             return true;
     }
-    error = failureOf(from, errno);
+    const int err = errno;
+    error = failureOf(from, err);
+    errno = err; // the caller may look at why
     return false;
 }
 
@@ -411,6 +415,22 @@ bool dataRootClashes(const QString& root, const QString& folder)
     return false;
 }
 
+// Why a backup or restore between dataRoot and folder cannot start; empty when it can. root and b are
+// their real paths (empty when missing).
+QString placesRefused(const QString& dataRoot, const QString& folder, const QString& root, const QString& b)
+{
+    if (root.isEmpty())
+        return failureOf(dataRoot, ENOENT);
+    if (b.isEmpty())
+        return failureOf(folder, ENOENT);
+    if (dataRootClashes(root, b))
+        return QStringLiteral("バックアップの保存先（") + b + QStringLiteral("）とデータフォルダー（") + root +
+               QStringLiteral("）が重なっています。保存先を別のフォルダーにして下さい。");
+    if (root == QStringLiteral("/"))
+        return QStringLiteral("データフォルダーがルート（/）です。");
+    return {};
+}
+
 QString petComIn(const QString& folder)
 {
     return file_utils::resolvePath(petComPath(folder));
@@ -561,6 +581,127 @@ bool undoSwap(const Swap& s, QStringList& warnings)
         return false;
     }
     return true;
+}
+
+// A data root is swapped with its restored copy beside it, unless it is a mount point or its parent
+// folder may not be written: then the restore goes into the data root itself.
+bool swapPossible(const QString& root)
+{
+    struct stat r = {}, p = {};
+    const QByteArray parent = enc(QFileInfo(root).absolutePath());
+    return ::stat(enc(root).constData(), &r) == 0 && ::stat(parent.constData(), &p) == 0 && r.st_dev == p.st_dev &&
+           r.st_ino != p.st_ino && ::access(parent.constData(), W_OK) == 0;
+}
+
+// Why a rename of the data root itself can fail where a restore into it still works.
+bool swapRefused(int err)
+{
+    return err == EBUSY || err == EXDEV || err == EACCES || err == EPERM || err == EROFS;
+}
+
+// The restore into the data root itself: the generation's files (jobs from source) are copied over the
+// data root's as one change through the data root's journal; what the generation does not hold stays, as
+// with the swap. Files the data root holds unchanged (same size and date) are not copied again. Returns
+// the failure (empty on success); committed: failed, yet decided, the journal finishes it at the next
+// opening.
+QString restoreInPlace(const QString& root, const QByteArray& source, const std::vector<Job>& jobs,
+                       const Progress& progress, bool& committed)
+{
+    committed = false;
+    // The journal of a change cut off before is finished first (at the start, by every command).
+    if (present(journal::path(root)))
+        return journal::path(root) + QStringLiteral(": ") + systemError(EEXIST);
+    const QByteArray r = enc(root);
+    QList<std::pair<QString, QString>> files;
+    QStringList made; // folders made here, taken away again when the copy fails
+    qint64 total = 0;
+    auto undoFolders = [&] {
+        for (auto it = made.crbegin(); it != made.crend(); ++it)
+            ::rmdir(enc(*it).constData());
+    };
+    for (const Job& j : jobs) {
+        if (j.sourceRoot != source)
+            continue;
+        const Entry& e = j.entry;
+        const QByteArray to = DataRoot::join(r, e.rel);
+        struct stat st = {};
+        const bool there = ::lstat(to.constData(), &st) == 0;
+        // A file where a folder is to be, or the other way round: the data root is left as it is.
+        if (there && (S_ISDIR(st.st_mode) != (e.type == Entry::Dir))) {
+            undoFolders();
+            return QFile::decodeName(to) + QStringLiteral(": ") + systemError(S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR);
+        }
+        if (e.type == Entry::Dir) {
+            if (!there) {
+                if (!stepAllowed() || ::mkdir(to.constData(), 0777) != 0) {
+                    const QString error = failureOf(QFile::decodeName(to), errno);
+                    undoFolders();
+                    return error;
+                }
+                made.append(QFile::decodeName(to));
+            }
+        } else if (e.type == Entry::File) {
+            if (there && S_ISREG(st.st_mode) && st.st_size == e.size && st.st_mtim.tv_sec == e.mtime.tv_sec &&
+                st.st_mtim.tv_nsec == e.mtime.tv_nsec)
+                continue;
+            files.append({QFile::decodeName(DataRoot::join(source, e.rel)), QFile::decodeName(to)});
+            total += e.size;
+        }
+        // A link of the generation is made only where nothing is yet.
+        else if (!there) {
+            QByteArray link(4096, '\0');
+            const ssize_t n = ::readlink(DataRoot::join(source, e.rel).constData(), link.data(), size_t(link.size()));
+            if (n >= 0 && n < link.size() && stepAllowed())
+                ::symlink(link.left(n).constData(), to.constData());
+        }
+    }
+    qint64 done = 0;
+    if (progress)
+        progress(0, total);
+    const safe_write::Result copied = safe_write::copyFiles(root, files, [&](qint64 bytes) {
+        done += bytes;
+        if (progress)
+            progress(done, total);
+    });
+    if (copied)
+        return {};
+    committed = copied.committed;
+    if (!committed)
+        undoFolders();
+    return copied.error;
+}
+
+// Page files of the data root that a restore kept because the generation does not hold them: the
+// restored index does not name them. One message per small class.
+QStringList keptPages(const QByteArray& root, const QByteArray& source, const std::vector<Job>& jobs)
+{
+    QSet<QByteArray> restoredIndexes;
+    for (const Job& j : jobs)
+        if (j.sourceRoot == source && j.entry.type == Entry::File &&
+            QFile::decodeName(j.entry.rel).section(u'/', -1).compare(QStringLiteral("Pair.idx"),
+                                                                      Qt::CaseInsensitive) == 0)
+            restoredIndexes.insert(j.entry.rel.left(j.entry.rel.lastIndexOf('/')));
+    std::map<QByteArray, QStringList> kept;
+    for (const Job& j : jobs) {
+        if (j.sourceRoot != root || j.entry.type != Entry::File)
+            continue;
+        const qsizetype slash = j.entry.rel.lastIndexOf('/');
+        const QString name = QFile::decodeName(j.entry.rel.mid(slash + 1));
+        if (slash < 0 || !restoredIndexes.contains(j.entry.rel.left(slash)) ||
+            !name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+            continue;
+        const QString code = name.chopped(4);
+        if (code.contains(u'P') && pair_code::pageNumber(code) > 0)
+            kept[j.entry.rel.left(slash)].append(name);
+    }
+    QStringList messages;
+    for (const auto& [folder, names] : kept)
+        messages.append(QFile::decodeName(DataRoot::join(root, folder)) + u'\r' +
+                        QStringLiteral("バックアップに無いページファイル（%1個: %2）は消さずに残しました。"
+                                       "復元したペアリング記録の一覧には載っていません。")
+                            .arg(names.size())
+                            .arg(names.join(QStringLiteral(", "))));
+    return messages;
 }
 
 QTime dailyTime(const QString& text)
@@ -776,8 +917,8 @@ Outcome backUp(const QString& dataRoot, const QString& folder, PetComSettings& p
     out.warnings += recoverInterruptedRestore(dataRoot);
     const QString root = realFolder(dataRoot);
     const QString b = realFolder(folder);
-    if (root.isEmpty() || b.isEmpty() || dataRootClashes(root, b))
-        return finish(false);
+    if (const QString refused = placesRefused(dataRoot, folder, root, b); !refused.isEmpty())
+        return finish(false, refused);
     const Recovery recovered = recoverInterruptedBackup(b);
     out.warnings += recovered.messages;
     if (!recovered.clear)
@@ -885,21 +1026,26 @@ RestorePlan planRestore(const QString& backupFolder, int generation, const QStri
     }
     const QString from = generationDataRoot(plan.source);
     const QString root = realFolder(dataRoot).isEmpty() ? dataRoot : realFolder(dataRoot);
-    if (!from.isEmpty() && from != root) {
+    // A data root moved since, and reached through a link at its old path, is still the same one.
+    if (!from.isEmpty() && from != root && realFolder(from) != root) {
+        plan.otherRoot = from;
         plan.refusal = plan.source + QStringLiteral("は別のデータフォルダー（") + from +
                        QStringLiteral("）のバックアップです。\rこのデータフォルダー（") + root +
                        QStringLiteral("）には復元できません。復元を中止します。");
-        return plan;
     }
     const QString date = file_utils::fileDateTime(ini).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")).left(20);
     plan.question = QStringLiteral("バックアップフォルダー(") + plan.source + u')' + u'\r' +
                     QStringLiteral("バックアップ年月日（") + date + QStringLiteral("）のシステム内容に戻します。") +
                     u'\r' + QStringLiteral("現在の画面データは全て消失します。");
+    if (!plan.otherRoot.isEmpty())
+        plan.otherRootQuestion = plan.source + QStringLiteral("は別のデータフォルダー（") + from +
+                                 QStringLiteral("）のバックアップです。\rこのデータフォルダー（") + root +
+                                 QStringLiteral("）に復元しますか？");
     return plan;
 }
 
 Outcome restore(const QString& dataRoot, const QString& backupFolder, int generation, bool fast,
-                const Progress& progress)
+                const Progress& progress, bool otherRootAgreed)
 {
     Outcome out;
     auto fail = [&](const QString& reason = {}) {
@@ -913,15 +1059,16 @@ Outcome restore(const QString& dataRoot, const QString& backupFolder, int genera
     if (!recovered.clear)
         return fail();
     const RestorePlan plan = planRestore(backupFolder, generation, dataRoot);
-    if (!plan.refusal.isEmpty()) {
+    if (!plan.refusal.isEmpty() && !(otherRootAgreed && !plan.otherRoot.isEmpty())) {
         out.message = plan.refusal;
         return out;
     }
     const QString root = realFolder(dataRoot);
     const QString b = realFolder(backupFolder);
-    if (root.isEmpty() || b.isEmpty() || dataRootClashes(root, b) || root == QStringLiteral("/") ||
-        present(swapFor(root).journal))
-        return fail();
+    if (const QString refused = placesRefused(dataRoot, backupFolder, root, b); !refused.isEmpty())
+        return fail(refused);
+    if (present(swapFor(root).journal))
+        return fail(failureOf(swapFor(root).journal, EEXIST));
     const QString source = generationPath(b, generation);
 
     // The new data root: a copy of the data root with the generation copied over it.
@@ -958,6 +1105,31 @@ Outcome restore(const QString& dataRoot, const QString& backupFolder, int genera
         jobs.push_back(job);
     }
 
+    auto finishInPlace = [&] {
+        bool committed = false;
+        error = restoreInPlace(root, enc(source), jobs, progress, committed);
+        if (!error.isEmpty() && !committed)
+            return fail(error);
+        // Decided: what could not be put in place yet, the journal puts there at the next opening.
+        if (!error.isEmpty())
+            out.warnings.append(error + u'\r' +
+                                QStringLiteral("復元の残りは次回の起動で完了します。"));
+        return Outcome{};
+    };
+    auto cleanUp = [&] {
+        out.warnings += keptPages(enc(root), enc(source), jobs);
+        const QString oldProgram = file_utils::resolvePath(DataRoot(root).file(QStringLiteral("KorvenaOld.exe")));
+        if (present(oldProgram) && !removeFile(oldProgram, error))
+            out.warnings.append(oldProgram + QStringLiteral("の削除に失敗しました。") + u'\r' + error);
+        out.ok = true;
+        return out;
+    };
+    if (!swapPossible(root)) {
+        if (const Outcome failed = finishInPlace(); !failed.message.isEmpty())
+            return failed;
+        return cleanUp();
+    }
+
     Swap s = swapFor(root);
     const QString parent = QFileInfo(root).absolutePath();
     if (!skip.isEmpty()) {
@@ -988,7 +1160,22 @@ Outcome restore(const QString& dataRoot, const QString& backupFolder, int genera
         if (!renameEntry(s.carriedFrom, s.carriedTo, error))
             return abandon(error);
     }
-    if (!renameEntry(root, s.old, error) || !renameEntry(s.staging, root, error) || !syncFolder(parent, error))
+    if (!renameEntry(root, s.old, error)) {
+        // The data root cannot be moved (in use as a mount point, no right to its parent): once the swap is
+        // undone, the restore goes into it instead.
+        if (!swapRefused(errno))
+            return abandon(error);
+        const QString refused = error;
+        QStringList undoWarnings;
+        if (!undoSwap(s, undoWarnings)) {
+            out.warnings += undoWarnings;
+            return fail(refused);
+        }
+        if (const Outcome failed = finishInPlace(); !failed.message.isEmpty())
+            return failed;
+        return cleanUp();
+    }
+    if (!renameEntry(s.staging, root, error) || !syncFolder(parent, error))
         return abandon(error);
 
     // The new data root is in place for good: what is left is cleaning up.
@@ -996,11 +1183,7 @@ Outcome restore(const QString& dataRoot, const QString& backupFolder, int genera
         out.warnings.append(s.journal + kDeleteFailed + u'\r' + error);
     if (!removeTree(s.old, error))
         out.warnings.append(s.old + kDeleteFailed + u'\r' + error);
-    const QString oldProgram = file_utils::resolvePath(DataRoot(root).file(QStringLiteral("KorvenaOld.exe")));
-    if (present(oldProgram) && !removeFile(oldProgram, error))
-        out.warnings.append(oldProgram + QStringLiteral("の削除に失敗しました。") + u'\r' + error);
-    out.ok = true;
-    return out;
+    return cleanUp();
 }
 
 QString restoreMarkerPath(const QString& documentsDir)

@@ -72,18 +72,23 @@ Outcome backUp(const QString& dataRoot, const QString& folder, PetComSettings& p
 
 struct RestorePlan
 {
-    QString refusal;  // not empty: show it (information icon) and stop
+    QString refusal;  // not empty: show it (information icon) and stop, unless otherRoot is set and agreed to
     QString source;   // the generation's folder
     QString question; // OK and Cancel, information icon, Cancel default
+    // The data root another data root's generation was made from (a data root moved since, or a copy):
+    // the refusal says so; otherRootQuestion names both and asks first, before question.
+    QString otherRoot;
+    QString otherRootQuestion;
 };
-// Refuses a generation that was made from another data root than dataRoot.
+// Plans the restore of a generation into dataRoot. A generation made from another data root is refused
+// unless the user agrees to the question that names both (a data root reached through a link at the
+// generation's path is the same one).
 RestorePlan planRestore(const QString& backupFolder, int generation, const QString& dataRoot);
 
-// Copies generation g over the data root: what the generation holds replaces the data root's, what it
-// does not hold stays. fast copies the whole generation; otherwise only its sub-folders, PetCom.ini and
-// the files with ".txt" in their name. On failure the data root is exactly as it was.
+// fast copies the whole generation; otherwise only its sub-folders, PetCom.ini and the files with ".txt" in
+// their name. otherRootAgreed: the user agreed to restore another data root's generation.
 Outcome restore(const QString& dataRoot, const QString& backupFolder, int generation, bool fast,
-                const Progress& progress = {});
+                const Progress& progress = {}, bool otherRootAgreed = false);
 QString restoreDoneText();
 
 // The restore marker in the documents folder: written after a restore, taken at the next start.

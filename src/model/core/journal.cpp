@@ -152,8 +152,11 @@ QString recoveryMessage(const Recovery& r)
     if (!r.found)
         return {};
     QString text;
+    // A restore into the data root may have put thousands of files in place: the first ones are named.
+    constexpr qsizetype kNamed = 20;
     if (!r.finished.isEmpty())
-        text = QStringLiteral("前回中断された保存を完了しました。\r") + r.finished.join(u'\r');
+        text = QStringLiteral("前回中断された保存を完了しました。\r") + r.finished.mid(0, kNamed).join(u'\r') +
+               (r.finished.size() > kNamed ? QStringLiteral("\rほか%1個").arg(r.finished.size() - kNamed) : QString());
     if (!r.error.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral("\r")) +
                 QStringLiteral("中断された保存を完了できません。\r") + r.error;

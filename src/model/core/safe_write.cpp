@@ -412,31 +412,82 @@ Result renameAndWriteFiles(const QList<std::pair<QString, QString>>& renames,
     return commitLogged(root, moved, logged);
 }
 
+namespace {
+
+// Streams the open file in into fd.
+bool copyStream(int in, int fd, int& err)
+{
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        if (!writeAll(fd, buf, n)) {
+            err = errno;
+            return false;
+        }
+    }
+}
+
+} // namespace
+
 Result copyFile(const QString& source, const QString& target)
 {
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY);
     if (in < 0)
         return failure(errno);
-    Result r = writeVia(target, [&](int fd, int& err) {
-        char buf[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(in, buf, sizeof buf);
-            if (n == 0)
-                return true;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                err = errno;
-                return false;
-            }
-            if (!writeAll(fd, buf, n)) {
-                err = errno;
-                return false;
-            }
-        }
-    });
+    Result r = writeVia(target, [&](int fd, int& err) { return copyStream(in, fd, err); });
     ::close(in);
     return r;
+}
+
+Result copyFiles(const QString& root, const QList<std::pair<QString, QString>>& files, const Progress& progress)
+{
+    QList<Prepared> prepared;
+    auto dropPrepared = [&] {
+        for (const Prepared& done : prepared)
+            ::unlink(done.temp.constData());
+    };
+    for (const auto& [source, target] : files) {
+        const QByteArray from = QFile::encodeName(source);
+        const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st
+        {
+        };
+        if (in < 0 || ::fstat(in, &st) != 0) {
+            const int e = errno;
+            if (in >= 0)
+                ::close(in);
+            dropPrepared();
+            return Result{false, source + QStringLiteral(": ") + systemError(e)};
+        }
+        Prepared p;
+        const Result r = prepare(target, [&](int fd, int& err) {
+            if (!copyStream(in, fd, err))
+                return false;
+            // The copy carries the date of the content it holds.
+            const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+            ::futimens(fd, times);
+            return true;
+        }, p);
+        ::close(in);
+        if (!r) {
+            dropPrepared();
+            return r;
+        }
+        prepared.append(p);
+        if (progress)
+            progress(st.st_size);
+    }
+    if (prepared.isEmpty())
+        return {};
+    return commitJournaled(QFileInfo(root).absoluteFilePath(), prepared);
 }
 
 void setFault(Fault fault, int spared)

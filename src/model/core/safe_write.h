@@ -43,6 +43,13 @@ Result renameAndWriteFiles(const QList<std::pair<QString, QString>>& renames,
 // Copies the file source to target through the same steps (content streamed, not held in memory).
 Result copyFile(const QString& source, const QString& target);
 
+// Copies files (source → target, every target inside root) as one change through the journal of root,
+// as writeFiles writes them: each content is streamed into a temporary file beside its target, with the
+// source's modification time, and only when all are there are they renamed, the journal recorded first.
+// progress gets the size of each file copied.
+using Progress = std::function<void(qint64 bytes)>;
+Result copyFiles(const QString& root, const QList<std::pair<QString, QString>>& files, const Progress& progress = {});
+
 // Test seam: makes the next writes fail at the given step, after letting the first spared writes
 // through. Only tests set it.
 enum class Fault { None, Write, Sync, Rename };

@@ -166,7 +166,13 @@ void TForm1::AllBackupClick()
 void TForm1::sysRestoreClick(int generation)
 {
     const backup::RestorePlan plan = backup::planRestore(pet.backupFolder, generation, dataRoot());
-    if (!plan.refusal.isEmpty()) {
+    // Another data root's generation (this one moved, or a copy) is restored only when the user agrees.
+    const bool otherRoot = !plan.otherRoot.isEmpty();
+    if (otherRoot) {
+        if (msg::showMessage(plan.otherRootQuestion, msg::Confirmation, msg::Yes | msg::No, msg::DefNo) !=
+            msg::ResultYes)
+            return;
+    } else if (!plan.refusal.isEmpty()) {
         msg::showMessage(plan.refusal, msg::Information, msg::Ok, msg::DefOk);
         return;
     }
@@ -176,7 +182,7 @@ void TForm1::sysRestoreClick(int generation)
     backup::Outcome r;
     {
         CopyProgress progress(this, fast, true);
-        r = backup::restore(dataRoot(), pet.backupFolder, generation, fast, progress.callback());
+        r = backup::restore(dataRoot(), pet.backupFolder, generation, fast, progress.callback(), otherRoot);
         progress.finish(r.ok && fast ? 200 : 0);
     }
     showAll(r.warnings);

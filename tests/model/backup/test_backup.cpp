@@ -1,5 +1,6 @@
 #include "model/backup/backup.h"
 #include "cli/cli_commands.h"
+#include "model/core/journal.h"
 #include "model/core/safe_write.h"
 #include "model/core/single_instance.h"
 #include "model/core/settings_files.h"
@@ -60,6 +61,27 @@ void writeRoot(const QString& root, int v)
     QVERIFY(writeBytes(root + QStringLiteral("/prog.bin"), "program " + tag));
     QVERIFY(QDir().mkpath(root + QStringLiteral("/tempBox")));
     setModified(root + QStringLiteral("/PetCom.ini"), kBase.addSecs(3600 * v));
+}
+
+// Copies a tree with the files' modification times (the restore captions show them).
+bool copyAll(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+            continue;
+        }
+        QFile copy(target);
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target) ||
+            !copy.open(QIODevice::ReadWrite) ||
+            !copy.setFileTime(it.fileInfo().lastModified(), QFileDevice::FileModificationTime))
+            return false;
+    }
+    return true;
 }
 
 struct Setup
@@ -228,12 +250,18 @@ private slots:
             s.gen(1) + QStringLiteral("は別のデータフォルダー（") + QFileInfo(s.root).canonicalFilePath() +
             QStringLiteral("）のバックアップです。\rこのデータフォルダー（") + QFileInfo(other).canonicalFilePath() +
             QStringLiteral("）には復元できません。復元を中止します。");
-        QCOMPARE(backup::planRestore(s.folder, 1, other).refusal, refusal);
+        const backup::RestorePlan plan = backup::planRestore(s.folder, 1, other);
+        QCOMPARE(plan.refusal, refusal);
+        QCOMPARE(plan.otherRootQuestion,
+                 s.gen(1) + QStringLiteral("は別のデータフォルダー（") + QFileInfo(s.root).canonicalFilePath() +
+                     QStringLiteral("）のバックアップです。\rこのデータフォルダー（") +
+                     QFileInfo(other).canonicalFilePath() + QStringLiteral("）に復元しますか？"));
         const backup::Outcome r = backup::restore(other, s.folder, 1, true);
         QVERIFY(!r.ok);
         QCOMPARE(r.message, refusal);
         QCOMPARE(treeOf(other), otherBefore);
         QVERIFY(backup::planRestore(s.folder, 1, s.root).refusal.isEmpty());
+        QVERIFY(backup::planRestore(s.folder, 1, s.root).otherRoot.isEmpty());
 
         const std::array<QString, 5> start = PetComSettings().restoreCaptions;
         const auto own = backup::captionsFor(s.folder, s.root, start);
@@ -242,6 +270,19 @@ private slots:
         QCOMPARE(foreign[0], QStringLiteral("復元無し"));
         QCOMPARE(foreign[1], QStringLiteral("復元無し"));
         QCOMPARE(foreign[2], start[2]);
+
+        // Once the user agreed to the question that names both, it is restored.
+        const backup::Outcome agreed = backup::restore(other, s.folder, 1, true, {}, true);
+        QVERIFY2(agreed.ok, qPrintable(agreed.message));
+        QCOMPARE(readBytes(other + QStringLiteral("/PetCom.ini")), QByteArray("PetCom 1"));
+
+        // A data root moved since and reached through a link at its old path is the same one.
+        const QString moved = s.dir.filePath(QStringLiteral("moved"));
+        QVERIFY(QFile::rename(s.root, moved));
+        QVERIFY(QFile::link(moved, s.root));
+        QVERIFY(backup::planRestore(s.folder, 1, moved).refusal.isEmpty());
+        QVERIFY(QFile::remove(s.root));
+        QVERIFY(QFile::rename(moved, s.root));
 
         // A generation made before generations named their data root can still be restored.
         QVERIFY(QFile::remove(s.gen(1) + QStringLiteral(".dataroot")));
@@ -334,25 +375,6 @@ private slots:
         }
         QVERIFY(writeBytes(c.root + QStringLiteral("/鳥類/新しい.csv"), "made after the backups"));
         QVERIFY(writeBytes(c.root + QStringLiteral("/.stamp.txt.tmp-Xy12Zw"), "cut off"));
-        // Copies a tree with the files' modification times (the restore captions show them).
-        auto copyAll = [](const QString& from, const QString& to) {
-            QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString source = it.next();
-                const QString target = to + source.mid(from.size());
-                if (it.fileInfo().isDir()) {
-                    if (!QDir().mkpath(target))
-                        return false;
-                    continue;
-                }
-                QFile copy(target);
-                if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target) ||
-                    !copy.open(QIODevice::ReadWrite) ||
-                    !copy.setFileTime(it.fileInfo().lastModified(), QFileDevice::FileModificationTime))
-                    return false;
-            }
-            return true;
-        };
         QVERIFY(copyAll(work.path(), templ.path()));
 
         struct State
@@ -506,6 +528,101 @@ private slots:
         QVERIFY(k > 20);
     }
 
+    // A data root that cannot be moved (a mount point, a parent folder without the right to write) is
+    // restored into itself through its journal. Each call of such a restore is failed (EBUSY, as a
+    // mount point answers) or cut off by a kill after the swap was refused: the data root is always the
+    // old one or the restored one once the next opening finished the journal.
+    void restoreIntoADataRootThatCannotBeMoved()
+    {
+        Setup s;
+        QVERIFY(s.backUpVersions(3));
+        QVERIFY(writeBytes(s.root + QStringLiteral("/鳥類/フィンチ/十姉妹/BAP1-9.txt"), "a page made later"));
+        QVERIFY(writeBytes(s.root + QStringLiteral("/鳥類/フィンチ/十姉妹/BAP1-10.Txt"), "another one"));
+        const QString templ = s.dir.filePath(QStringLiteral("template"));
+        QVERIFY(copyAll(s.root, templ));
+        auto fresh = [&] { return QDir(s.root).removeRecursively() && copyAll(templ, s.root); };
+        auto cleaned = [&] {
+            backup::recoverInterruptedRestore(s.root);
+            const journal::Recovery recovered = journal::recover(s.root);
+            return recovered.error.isEmpty() && safe_write::removeLeftovers(s.root).isEmpty();
+        };
+        const Tree before = treeOf(s.root);
+        QVERIFY(backup::restore(s.root, s.folder, 1, true).ok);
+        const Tree done = treeOf(s.root);
+        QVERIFY(done != before);
+
+        // EBUSY at each call in turn: only the data root's own move turns the restore into one in place.
+        int inPlaceCall = 0;
+        for (int k = 1;; ++k) {
+            QVERIFY(fresh());
+            bool reached = false;
+            int n = 0;
+            safe_write::setStepHook([&] {
+                if (++n != k)
+                    return 0;
+                reached = true;
+                return EBUSY;
+            });
+            const backup::Outcome r = backup::restore(s.root, s.folder, 1, true);
+            safe_write::setStepHook({});
+            const QString where = QStringLiteral("EBUSY at call %1: ").arg(k) + r.message;
+            if (!reached) {
+                QVERIFY2(r.ok, qPrintable(where));
+                break;
+            }
+            QVERIFY2(cleaned(), qPrintable(where));
+            QCOMPARE(s.besideRoot(), (QStringList{QStringLiteral("backup"), QStringLiteral("data"),
+                                                  QStringLiteral("template")}));
+            if (r.ok) {
+                QVERIFY2(treeOf(s.root) == done, qPrintable(where));
+                if (inPlaceCall == 0)
+                    inPlaceCall = k;
+                // The pages the generation does not hold are kept, and named.
+                QVERIFY2(r.warnings.join(u'\n').contains(QStringLiteral(
+                             "バックアップに無いページファイル（2個: BAP1-10.Txt, BAP1-9.txt）は消さずに残しました。")),
+                         qPrintable(r.warnings.join(u'\n')));
+            } else {
+                QVERIFY2(treeOf(s.root) == before, qPrintable(where));
+            }
+        }
+        QVERIFY(inPlaceCall > 0);
+
+        // A kill at each call of the restore in place.
+        int kills = 0;
+        for (int k = inPlaceCall + 1;; ++k) {
+            QVERIFY(fresh());
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                int n = 0;
+                safe_write::setStepHook([&n, k, inPlaceCall] {
+                    if (++n == inPlaceCall)
+                        return EBUSY;
+                    if (n == k)
+                        ::_exit(99);
+                    return 0;
+                });
+                ::_exit(backup::restore(s.root, s.folder, 1, true).ok ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status));
+            if (WEXITSTATUS(status) != 99) {
+                QCOMPARE(WEXITSTATUS(status), 0);
+                break;
+            }
+            ++kills;
+            const QString where = QStringLiteral("kill at call %1").arg(k);
+            QVERIFY2(cleaned(), qPrintable(where));
+            const Tree now = treeOf(s.root);
+            // Folders the restore made before it was cut off may stay, empty.
+            Tree files = now;
+            for (auto it = files.begin(); it != files.end();)
+                it = it.key().endsWith(u'/') && !before.contains(it.key()) ? files.erase(it) : std::next(it);
+            QVERIFY2(files == before || now == done, qPrintable(where));
+        }
+        QVERIFY(kills > 3);
+    }
+
     void restoreRefusals_data()
     {
         QTest::addColumn<QString>("folderSetting");
@@ -561,8 +678,23 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(treeOf(s.folder), folderBefore);
         QCOMPARE(readBytes(s.root + QStringLiteral("/PetCom.ini")), QByteArray("PetCom 1"));
-        // A backup folder that is the data root itself is refused.
-        QVERIFY(!backup::backUp(s.root, s.root, s.pet, kBase).ok);
+        // A backup folder that is the data root itself is refused, with the reason.
+        const backup::Outcome same = backup::backUp(s.root, s.root, s.pet, kBase);
+        QVERIFY(!same.ok);
+        QVERIFY2(same.message.contains(QStringLiteral("が重なっています。")), qPrintable(same.message));
+    }
+
+    // The data root's own parent folder holds the generations beside the data root.
+    void backupFolderIsTheDataRootsParent()
+    {
+        Setup s;
+        s.folder = s.dir.path();
+        QVERIFY(s.backUpVersions(2));
+        QCOMPARE(readBytes(s.gen(1) + QStringLiteral("/PetCom.ini")), QByteArray("PetCom 1"));
+        const backup::Outcome r = backup::restore(s.root, s.folder, 1, true);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(readBytes(s.root + QStringLiteral("/PetCom.ini")), QByteArray("PetCom 1"));
+        QVERIFY(!QFileInfo::exists(s.root + QStringLiteral("/Korvening")));
     }
 
     void startUpCheck()

@@ -221,7 +221,7 @@ private slots:
     }
 
     // A generation of another data root is refused, and its caption does not offer it.
-    void otherDataRootsGenerationIsRefused()
+    void otherDataRootsGenerationOnlyWhenAgreed()
     {
         Open o(noStartUpBackup);
         o.form->AllBackup->trigger();
@@ -241,18 +241,25 @@ private slots:
         QCOMPARE(f.restoreActions[0]->text(), QStringLiteral("復元無し"));
         const QByteArray before = readBytes(other.root(QStringLiteral("PetCom.ini")));
         messages.messages.clear();
+        messages.answers = {msg::ResultNo};
         f.restoreActions[0]->trigger();
         const QString gen0 = other.paths.documentsDir + QStringLiteral("/PetKV7Backup/Korvening");
         QCOMPARE(messages.texts(), QStringList{gen0 + QStringLiteral("は別のデータフォルダー（") +
                                                QFileInfo(o.fx.paths.dataRoot).canonicalFilePath() +
                                                QStringLiteral("）のバックアップです。\rこのデータフォルダー（") +
                                                QFileInfo(other.paths.dataRoot).canonicalFilePath() +
-                                               QStringLiteral("）には復元できません。復元を中止します。")});
+                                               QStringLiteral("）に復元しますか？")});
+        QCOMPARE(messages.messages[0].defaultButton, int(msg::DefNo));
         QVERIFY(f.isVisible());
         QCOMPARE(readBytes(other.root(QStringLiteral("PetCom.ini"))), before);
-        f.save1On = 0;
-        f.ExtGrid1->FModified = false;
-        f.close();
+
+        // Agreed to, and then the usual question answered: restored, and the window closes unsaved.
+        messages.messages.clear();
+        messages.answers = {msg::ResultYes, msg::ResultOk};
+        f.restoreActions[0]->trigger();
+        QCOMPARE(messages.texts().value(2), QStringLiteral("システム復元を完了しました。一旦終了します。"));
+        QVERIFY(!f.isVisible());
+        QCOMPARE(readBytes(other.root(QStringLiteral("PetCom.ini"))), readBytes(gen0 + QStringLiteral("/PetCom.ini")));
     }
 
     // Temporary files of writes cut off by a crash are removed at start-up.
