@@ -2,7 +2,6 @@
 #include "model/core/data_root.h"
 
 #include "model/core/file_utils.h"
-#include "model/core/journal.h"
 #include "model/core/safe_write.h"
 #include "model/core/single_instance.h"
 #include "model/core/settings_files.h"
@@ -608,9 +607,6 @@ QString restoreInPlace(const QString& root, const QByteArray& source, const std:
                        const Progress& progress, bool& committed)
 {
     committed = false;
-    // The journal of a change cut off before is finished first (at the start, by every command).
-    if (present(journal::path(root)))
-        return journal::path(root) + QStringLiteral(": ") + systemError(EEXIST);
     const QByteArray r = enc(root);
     QList<std::pair<QString, QString>> files;
     QStringList made; // folders made here, taken away again when the copy fails

@@ -204,10 +204,28 @@ Result commitLogged(const QString& root, const QList<Prepared>& prepared, const 
     return result;
 }
 
+// A journal of an earlier change that could not be finished yet is finished before the next change writes
+// its own over it; when it still cannot be, the next change is refused (the earlier one's new files would
+// otherwise be lost with its journal).
+Result finishEarlierChange(const QString& root)
+{
+    if (!QFileInfo::exists(journal::path(root)))
+        return {};
+    const journal::Recovery recovered = journal::recover(root);
+    if (recovered.error.isEmpty())
+        return {};
+    return Result{false, QStringLiteral("前回の保存が完了していません。") + recovered.error};
+}
+
 // The files of one change, all prepared, go in through the journal of the data root: once it is written
 // they are decided.
 Result commitJournaled(const QString& root, const QList<Prepared>& prepared)
 {
+    if (const Result earlier = finishEarlierChange(root); !earlier) {
+        for (const Prepared& p : prepared)
+            ::unlink(p.temp.constData());
+        return earlier;
+    }
     QList<journal::Step> steps;
     for (const Prepared& p : prepared)
         steps.append({QFile::decodeName(p.temp), QFile::decodeName(p.target)});
@@ -389,6 +407,11 @@ Result renameAndWriteFiles(const QList<std::pair<QString, QString>>& renames,
             return r;
         }
         prepared.append(p);
+    }
+    if (const Result earlier = finishEarlierChange(root); !earlier) {
+        for (const Prepared& p : prepared)
+            ::unlink(p.temp.constData());
+        return earlier;
     }
     QList<journal::Step> steps;
     for (const auto& [from, to] : absRenames)

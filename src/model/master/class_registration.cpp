@@ -92,13 +92,22 @@ bool fileHoldsData(const QString& path)
 // Renames and writes as one change. A change that failed after it was decided (its journal written) is
 // finished at once when it can be, else at the next opening: only a change that left everything as it
 // was reports failure with committed false.
+// pendingNote: what to tell when the change could not be finished at once.
 safe_write::Result renameAndWrite(const QList<std::pair<QString, QString>>& renames,
-                                  const QList<std::pair<QString, QByteArray>>& files, QString& failedRename)
+                                  const QList<std::pair<QString, QByteArray>>& files, QString& failedRename,
+                                  QString& pendingNote)
 {
+    pendingNote.clear();
     safe_write::Result r = safe_write::renameAndWriteFiles(renames, files, &failedRename);
-    if (!r.ok && r.committed && !journal::dataRoot().isEmpty() && journal::recover(journal::dataRoot()).error.isEmpty())
-        r = {};
-    return r;
+    if (r.ok || !r.committed)
+        return r;
+    // Decided: its journal (when it has one) finishes it, now or at the next opening.
+    if (journal::dataRoot().isEmpty())
+        return {};
+    if (const journal::Recovery recovered = journal::recover(journal::dataRoot()); !recovered.error.isEmpty())
+        pendingNote = QStringLiteral("名前の変更を最後まで完了できませんでした。変更は記録されていて、次回の起動で完了します。") +
+                      u'\r' + recovered.error;
+    return {};
 }
 
 // masterPath and other stored paths name the folder of a class: the old name becomes the new one.
@@ -558,7 +567,7 @@ QString MidClassRegistration::rename(int row, const QString& oldName, PetComSett
     }
     files.prepend({kindFilePath(), kindBytes});
     QString failedRename;
-    if (const auto w = renameAndWrite(renames, files, failedRename); !w && !w.committed) {
+    if (const auto w = renameAndWrite(renames, files, failedRename, pendingNote); !w && !w.committed) {
         putBack();
         auto failedAt = [&](int i) {
             return renames.size() > i &&
@@ -933,7 +942,7 @@ QString SmallClassRegistration::rename(int row, const QString& oldName, PetComSe
             !present(file_utils::resolvePath(masterFile(name(r)))))
             files.append({masterFile(name(r)), {}});
     QString failedRename;
-    if (const auto w = renameAndWrite(renames, files, failedRename); !w && !w.committed) {
+    if (const auto w = renameAndWrite(renames, files, failedRename, pendingNote); !w && !w.committed) {
         putBack();
         if (!failedRename.isEmpty())
             return failedRename + QStringLiteral("の変更に失敗しました。");

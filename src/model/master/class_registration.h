@@ -127,6 +127,8 @@ public:
     // as one change; the main window's names and paths follow when it is the open one. On failure nothing
     // changed (the cell is put back) and the message is returned.
     QString rename(int row, const QString& oldName, PetComSettings& pet);
+    // After a rename that succeeded: the note that its last steps wait for the next start, else empty.
+    QString pendingNote;
 
     // "現在使用中..." when row holds the open mid class, else empty.
     QString deleteRefusal(int row, const QString& openMid) const;
@@ -207,6 +209,8 @@ public:
     // reservation file and folder, then the class index. The main window's paths and the mid class's
     // remembered name follow. On failure everything is put back (the cell too) and the message returned.
     QString rename(int row, const QString& oldName, PetComSettings& pet, SubComSettings& sub);
+    // After a rename that succeeded: the note that its last steps wait for the next start, else empty.
+    QString pendingNote;
 
     QString deleteRefusal(int row) const;
     // Removes row, saves, then removes the class's folder and master.

@@ -209,6 +209,8 @@ void TBrdClassForm::ChangeEndBtnClick()
     endRename(ChangeStartBtn, ChangeEndBtn);
     if (!error.isEmpty())
         info(error);
+    else if (!reg.pendingNote.isEmpty())
+        msg::showMessage(reg.pendingNote, msg::Warning, msg::Ok, msg::DefOk);
     setWindowTitle(reg.caption());
     showCount();
 }

@@ -226,6 +226,8 @@ void TminClassForm::ChangeEndBtnClick()
         info(error);
         return;
     }
+    if (!reg.pendingNote.isEmpty())
+        msg::showMessage(reg.pendingNote, msg::Warning, msg::Ok, msg::DefOk);
     // The list as saved: the box follows it.
     const auto r = reg.save();
     if (r.ok) {

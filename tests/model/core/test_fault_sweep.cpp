@@ -250,6 +250,25 @@ private slots:
         QVERIFY(QFileInfo::exists(journal::path(root)));
         QCOMPARE(readBytes(root + u"/鳥類/旧/x"_s), QByteArray("other"));
         QCOMPARE(readBytes(index.to), QByteArray("index"));
+
+        // The next change never writes its journal over one not finished: refused while it cannot be
+        // finished, and finished first once it can.
+        journal::setDataRoot(root);
+        const QList<std::pair<QString, QByteArray>> files{{root + u"/鳥類/p.csv"_s, "p"}, {root + u"/鳥類/q.csv"_s, "q"}};
+        const safe_write::Result refused = safe_write::writeFiles(files);
+        QVERIFY(!refused.ok && !refused.committed);
+        QVERIFY(refused.error.startsWith(u"前回の保存が完了していません。"_s));
+        QCOMPARE(readBytes(journal::path(root)), bytes);
+        QVERIFY(!QFileInfo::exists(files[0].first));
+        QCOMPARE(QDir(root + u"/鳥類"_s).entryList(QDir::Files | QDir::Hidden), QStringList()); // no temporary file
+        QVERIFY(QDir(root + u"/鳥類/旧"_s).removeRecursively());
+        QVERIFY(QDir(root + u"/鳥類/新"_s).rename(u"新.idx"_s, u"旧.idx"_s));
+        QVERIFY(QDir(root + u"/鳥類"_s).rename(u"新"_s, u"旧"_s));
+        QVERIFY(safe_write::writeFiles(files));
+        QVERIFY(!QFileInfo::exists(journal::path(root)));
+        QCOMPARE(readBytes(index.to), QByteArray("index"));
+        QCOMPARE(readBytes(files[1].first), QByteArray("q"));
+        journal::setDataRoot({});
     }
 
     void sweep_data()

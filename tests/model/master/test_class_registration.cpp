@@ -340,6 +340,41 @@ private slots:
         QCOMPARE(pet.midClassName, QStringLiteral("フィンチ"));
     }
 
+    // A rename decided (its journal written) that cannot be finished at once, because its new name was
+    // taken in the meantime: the window is told that the next start finishes it, and nothing is lost.
+    void renameLeftToTheNextStartIsSaid()
+    {
+        Root root;
+        journal::setDataRoot(root.path);
+        MidClassRegistration reg(DataRoot(root.path), QStringLiteral("鳥類"));
+        reg.load();
+        PetComSettings pet;
+        reg.table.setCell(2, 1, QStringLiteral("小鳥"));
+        bool blocked = false;
+        safe_write::setStepHook([&] {
+            if (blocked || !QFileInfo::exists(journal::path(root.path)))
+                return 0;
+            blocked = true;
+            QDir().mkpath(root.at(QStringLiteral("鳥類/小鳥")));
+            return EIO;
+        });
+        const QString error = reg.rename(2, QStringLiteral("フィンチ"), pet);
+        safe_write::setStepHook({});
+        journal::setDataRoot({});
+        QVERIFY(blocked);
+        QCOMPARE(error, QString());
+        QVERIFY2(reg.pendingNote.startsWith(QStringLiteral(
+                     "名前の変更を最後まで完了できませんでした。変更は記録されていて、次回の起動で完了します。\r")),
+                 qPrintable(reg.pendingNote));
+        QVERIFY(QFileInfo::exists(journal::path(root.path)));
+        QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
+        // Once the name is free again, the next opening finishes the rename.
+        QVERIFY(QDir().rmdir(root.at(QStringLiteral("鳥類/小鳥"))));
+        QCOMPARE(journal::recover(root.path).error, QString());
+        QVERIFY(root.isFile(QStringLiteral("鳥類/小鳥/十姉妹.csv")));
+        QVERIFY(root.isFile(QStringLiteral("鳥類/小鳥/小鳥.idx")));
+    }
+
     // A failed kind file write keeps the folders of the classes that left the list.
     void midRegisterFailureKeepsFolders()
     {
