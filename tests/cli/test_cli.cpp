@@ -719,6 +719,18 @@ private slots:
                               "%1/鳥類/フィンチ/十姉妹.csv:9: "
                               "「生年月日」の「R06.05.01」は正しい年月日では有りません（西暦の列）。\n")
             << 5;
+        // A crash between the column file and its master, and a class folder that its list lost.
+        QTest::newRow("master captions of another column file")
+            << QStringLiteral("鳥類/フィンチ/十姉妹.csv")
+            << QByteArray(finch).replace(sjis(QStringLiteral("販売金額,並び順,\r\n")), sjis(QStringLiteral("販売金額,\r\n")))
+            << QString()
+            << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv:1: 見出しのセルが25個有り、列ファイルの列の数（26）と違います。\n")
+            << 5;
+        QTest::newRow("class folder no list names")
+            << QStringLiteral("鳥類/フィンチ/桜文鳥/写真.jpg") << QByteArray("x") << QString()
+            << QStringLiteral("%1/鳥類/フィンチ/桜文鳥: どの一覧にも載っていないフォルダーです。"
+                              "データは残っていますが、プログラムからは開けません。\n")
+            << 5;
     }
 
     void verifySeesCrashDamage()

@@ -10,7 +10,9 @@
 #include "model/core/line_codec.h"
 #include "model/core/text_file.h"
 #include "model/grid/cell_table.h"
+#include "model/master/class_registration.h"
 #include "model/master/class_tree.h"
+#include "model/master/codes.h"
 #include "model/master/master_file.h"
 #include "model/pairing/offspring.h"
 #include "model/pairing/pair_code.h"
@@ -111,24 +113,80 @@ QString cellAt(const QStringList& cells, qsizetype i)
     return i < cells.size() ? cells[i] : QString();
 }
 
-// Names in cell 1 of the lines of a list file (kind file or class index), from line `first` on.
-QStringList namesIn(const QString& path, int first)
+// A name in cell 1 of a line of a list file (kind file or class index), with its 1-based line.
+struct ListedName
 {
-    QStringList names;
+    QString name;
+    int line = 0;
+};
+
+// The named lines of a list file, from line `first` on.
+QList<ListedName> namesIn(const QString& path, int first)
+{
+    QList<ListedName> names;
     const text_file::ReadResult read = text_file::readLines(path);
     if (!read.ok)
         return names;
     for (qsizetype i = first; i < read.lines.size(); ++i) {
         const QString name = cellAt(line_codec::splitCells(read.lines[i]), 1);
         if (!name.isEmpty())
-            names.append(name);
+            names.append({name, int(i + 1)});
     }
     return names;
 }
 
+// Hidden folders are left out.
 QStringList subfolders(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The folders of dir that no line of its list names, other than those the program keeps there itself. A
+// folder that holds no file loses nothing and is left out (the class registrations remove such folders).
+QList<Finding> unlistedFolders(const QString& dir, const QStringList& folders, const QList<ListedName>& listed,
+                               const QStringList& own)
+{
+    QSet<QString> names;
+    for (const ListedName& l : listed)
+        names.insert(l.name.toCaseFolded());
+    for (const QString& name : own)
+        names.insert(name.toCaseFolded());
+    QList<Finding> found;
+    for (const QString& folder : folders) {
+        const QString path = DataRoot::join(dir, folder);
+        if (!names.contains(folder.toCaseFolded()) && class_registration::holdsData(path))
+            found.append({path, 0,
+                          QStringLiteral("どの一覧にも載っていないフォルダーです。"
+                                         "データは残っていますが、プログラムからは開けません。")});
+    }
+    return found;
+}
+
+// A small class without its master is read as a new, empty one; opening it (and its pairing records)
+// writes minCom.ini and pEditList.ini into its folder. Any other file there was written by work on the
+// class, which also wrote its master.
+bool holdsClassRecords(const QString& smallClassDir)
+{
+    const QStringList files = QDir(smallClassDir).entryList(QDir::Files);
+    return std::any_of(files.cbegin(), files.cend(), [](const QString& f) {
+        return f.compare(data_files::minCom(), Qt::CaseInsensitive) != 0 &&
+               f.compare(data_files::pairEditLinks(), Qt::CaseInsensitive) != 0;
+    });
+}
+
+// The master rows of a breeding-house simulation ("PX" codes) that name their page by their own pair code:
+// master row and pair code.
+QList<std::pair<int, QString>> simulationPages(const CellTable& master, const ColumnPositions& positions)
+{
+    QList<std::pair<int, QString>> rows;
+    const int code = positions.wcod();
+    const int own = positions.wmco();
+    if (code < 1 || own < 1)
+        return rows;
+    for (int r = 1; r < master.rows(); ++r)
+        if (codes::isSimulationCopy(master.cell(r, code)) && !master.cell(r, own).isEmpty())
+            rows.append({r, master.cell(r, own)});
+    return rows;
 }
 
 // Names under a folder, letter case ignored as on Windows. Each folder is listed once, however many
@@ -438,6 +496,19 @@ void checkMaster(const QString& path, const std::optional<ColumnDefs>& columns, 
         out.append({path, 1, text_file::lineEndsLostMessage()});
         return;
     }
+    // The captions are written with the column file, a cell for each column; empty cells after the last
+    // column are read as nothing.
+    if (!blank(*lines)) {
+        const QStringList captions = line_codec::splitCells(lines->first());
+        qsizetype cells = captions.size();
+        while (cells > columnCount && captions[cells - 1].isEmpty())
+            --cells;
+        if (cells != columnCount)
+            out.append({path, 1,
+                        QStringLiteral("見出しのセルが%1個有り、列ファイルの列の数（%2）と違います。")
+                            .arg(cells)
+                            .arg(columnCount)});
+    }
     // The column file does not describe these cells: loading keeps them in extra, untitled columns.
     for (qsizetype i = 1; i < lines->size(); ++i) {
         const QStringList cells = line_codec::splitCells(lines->at(i));
@@ -678,9 +749,16 @@ Report checkDataRoot(const QString& root)
         const QString kindPath = folders.resolve(root, big.kindFile);
         walk.visit(kindPath, checkKindFile);
 
+        // Folders that no list names are looked for only in a list that was read whole: one that could not
+        // be read is reported itself.
+        const bool kindKnown = present(kindPath) && !walk.damaged(kindPath);
         const QString bigDir = folders.child(root, big.name);
-        QStringList mids = namesIn(kindPath, 0);
-        mids += subfolders(bigDir);
+        const QList<ListedName> listedMids = namesIn(kindPath, 0);
+        const QStringList midFolders = subfolders(bigDir);
+        QStringList mids;
+        for (const ListedName& l : listedMids)
+            mids.append(l.name);
+        mids += midFolders;
         QSet<QString> midDone;
         for (const QString& mid : std::as_const(mids)) {
             const QString midDir = folders.child(bigDir, mid);
@@ -692,6 +770,7 @@ Report checkDataRoot(const QString& root)
                        [&](const QString& p, QList<Finding>& out) { checkSubCom(p, pet, sub, out); });
             const QString indexPath = folders.child(midDir, data_files::classIndex(QFileInfo(midDir).fileName()));
             walk.visit(indexPath, checkClassIndex);
+            const bool indexKnown = present(indexPath) && !walk.damaged(indexPath);
             // The results table the pages of every small class of the mid class follow.
             const QString pairColumns = folders.child(midDir, data_files::pairColumnFile());
             int resultColumns =
@@ -704,10 +783,15 @@ Report checkDataRoot(const QString& root)
             if (!present(midColumns))
                 midColumns.clear(); // looked up once here, not again for every small class
 
-            QStringList smalls = namesIn(indexPath, 1);
+            const QList<ListedName> listedSmalls = namesIn(indexPath, 1);
+            QStringList smallFolders;
             for (const QString& folder : subfolders(midDir))
                 if (folder.compare(QStringLiteral("MemoryBox"), Qt::CaseInsensitive) != 0)
-                    smalls.append(folder);
+                    smallFolders.append(folder);
+            QStringList smalls;
+            for (const ListedName& l : listedSmalls)
+                smalls.append(l.name);
+            smalls += smallFolders;
             QSet<QString> smallDone;
             for (const QString& small : std::as_const(smalls)) {
                 const QString smallDir = folders.child(midDir, small);
@@ -731,8 +815,16 @@ Report checkDataRoot(const QString& root)
                         !minCom.isEmpty() && loadMinCom(minCom, pet, sub, min).error.isEmpty() ? min.dateMode : 0;
                     CellTable master;
                     checkMaster(p, columns, dateMode, pet.eraBaseYear, out, &master);
-                    if (columns)
-                        context.young = youngByPairCode(master, findColumnPositions(*columns));
+                    if (!columns)
+                        return;
+                    const ColumnPositions positions = findColumnPositions(*columns);
+                    context.young = youngByPairCode(master, positions);
+                    for (const auto& [row, pairCode] : simulationPages(master, positions))
+                        if (!present(folders.child(smallDir, data_files::page(pairCode))))
+                            out.append({p, row + 1,
+                                        QStringLiteral("シミュレーションの行がページ（%1）を指していますが、"
+                                                       "そのページが有りません。")
+                                            .arg(data_files::page(pairCode))});
                 });
                 if (!isDir)
                     continue;
@@ -755,7 +847,28 @@ Report checkDataRoot(const QString& root)
                     walk.countFile();
                 walk.add(found);
             }
+            // A listed small class without a master whose folder holds its records lost its master (a
+            // renaming cut off between the master and the list, say).
+            QList<Finding> lost;
+            for (const ListedName& l : listedSmalls) {
+                const QString master = folders.child(midDir, data_files::master(l.name));
+                if (!present(master) && holdsClassRecords(folders.child(midDir, l.name)))
+                    lost.append({indexPath, l.line,
+                                 QStringLiteral("小分類「%1」の個体マスター（%2）が有りません。")
+                                     .arg(l.name, QFileInfo(master).fileName())});
+            }
+            walk.add(lost);
+            // A folder where a file should be is reported as that file.
+            if (indexKnown) {
+                QStringList unreported;
+                for (const QString& f : std::as_const(smallFolders))
+                    if (!walk.damaged(DataRoot::join(midDir, f)))
+                        unreported.append(f);
+                walk.add(unlistedFolders(midDir, unreported, listedSmalls, {untitledSmallName()}));
+            }
         }
+        if (kindKnown)
+            walk.add(unlistedFolders(bigDir, midFolders, listedMids, {unregisteredMidName()}));
     }
     // A change or a setup cut off that could not be finished yet.
     QList<Finding> cutOff;

@@ -30,13 +30,16 @@ struct Report
 {
     QList<Finding> findings;
     int filesChecked = 0;
-    QStringList damagedFiles; // in the order found
+    QStringList damagedFiles; // in the order found; a folder that no list names counts as one
 };
 
 // Every file of the data root the program knows: PetCom.ini, the kind files, and in each mid class
 // (registered, pending or only present as a folder) subCom.ini, the class index, columList.ini, and for
 // each small class its master, minCom.ini, columList.ini, Pair.idx, xColumList.ini, pEditList.ini and
-// pairing pages; pColumList.ini of each mid class.
+// pairing pages; pColumList.ini of each mid class. Besides, what files that belong together say of each
+// other: a listed small class whose folder holds records but whose master is gone, simulation rows of a
+// master whose page is gone, and class folders with data that the kind file or the class index does not
+// name (the program cannot open them).
 Report checkDataRoot(const QString& root);
 
 // The checks of single files; each appends its findings. The file must exist.
@@ -46,6 +49,7 @@ void checkMinCom(const QString& path, const PetComSettings& pet, const SubComSet
 void checkKindFile(const QString& path, QList<Finding>& out);
 void checkClassIndex(const QString& path, QList<Finding>& out);
 void checkColumnFile(const QString& path, QList<Finding>& out);
+// Besides what the reader refuses or loses: a caption line whose cells are not as many as the columns.
 // columns: the master's column definitions (none when its column file cannot be read); dateMode and
 // eraBaseYear: how its small class shows dates. loaded, when given, gets the master as the program loads it
 // (left empty when it cannot be loaded).

@@ -1,11 +1,87 @@
+#include "model/core/file_utils.h"
+#include "model/core/line_codec.h"
+#include "model/core/settings_files.h"
+#include "model/core/text_file.h"
 #include "model/master/data_check.h"
 #include "model/master/master_file.h"
+#include "model/pairing/pair_page.h"
 #include "test_support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
 using test_support::sjis;
+
+namespace {
+
+// Files by their path in the data root; "-" removes the file.
+using Changes = QMap<QString, QByteArray>;
+
+const QString kMaster = QStringLiteral("鳥類/フィンチ/十姉妹.csv");
+
+// A provisional copy of a breeding-house simulation, its own pair code naming its page.
+QString simulationRow(const QString& code, const QString& pairCode)
+{
+    const ColumnDefs columns = buildDefaultColumns(96);
+    const ColumnPositions pos = findColumnPositions(columns);
+    QStringList cells(columns.size());
+    cells[0] = QStringLiteral("7");
+    cells[pos.whin()] = QStringLiteral("十姉妹");
+    cells[pos.wcod()] = code;
+    cells[pos.wmco()] = pairCode;
+    return line_codec::joinCells(cells);
+}
+
+// The master of the finch root with the simulation copy of BB1-2 on line 8, its page BBP1-1 there.
+QStringList masterLines()
+{
+    QStringList lines = text_file::readLines(test_support::fixturePath(QStringLiteral("root_finch/") + kMaster)).lines;
+    lines.append(simulationRow(QStringLiteral("BB1-2PX"), QStringLiteral("BBP1-1")));
+    return lines;
+}
+
+QByteArray bytesOf(const QStringList& lines)
+{
+    return sjis(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// A copy of the finch root with its settings. 十姉妹 has its pairing records: Pair.idx and the page BBP1-1,
+// whose brood BB1-1 is from. 文鳥 is listed without a master and was opened once (its minCom.ini). Beside
+// them the folders the program keeps itself, a hidden one and empty ones, none of which a list names.
+void writeFinchRoot(const QString& root)
+{
+    QVERIFY(file_utils::copyFolderTree(test_support::fixturePath(QStringLiteral("root_finch")), root).isEmpty());
+    PetComSettings pet;
+    pet.dataVersion = kRunningVersion;
+    pet.midClassIndex = 1;
+    QVERIFY(writePetCom(root, pet).isEmpty());
+    SubComSettings sub;
+    QVERIFY(readSubCom(root, pet, sub).isEmpty());
+    sub.smallClassName = QStringLiteral("文鳥");
+    MinComSettings min;
+    QVERIFY(readMinCom(root, pet, sub, min).isEmpty()); // as opening the class writes it
+
+    QVERIFY(test_support::writeBytes(root + u'/' + kMaster, bytesOf(masterLines())));
+    const QString small = root + QStringLiteral("/鳥類/フィンチ/十姉妹");
+    QVERIFY(test_support::writeBytes(small + QStringLiteral("/Pair.idx"),
+                                     bytesOf({QStringLiteral("No,ペア名称,ペアコード,ペア結成日,ペア解散日,fNo,"),
+                                              QStringLiteral("1,一番,BBP1-1,,,,"), QStringLiteral("2,,,,,,")})));
+    pairing::PairPage page;
+    page.results = {QStringList(11, QStringLiteral("題")), QStringList(11)};
+    page.results[1][0] = QStringLiteral("1");
+    page.results[1][1] = QStringLiteral("2024.04.01");
+    QVERIFY(pairing::writePage(small + QStringLiteral("/BBP1-1.Txt"), page));
+
+    for (const char* folder : {"鳥類/未登録", "鳥類/フィンチ/無題", "鳥類/フィンチ/MemoryBox", "鳥類/フィンチ/.trash"})
+        QVERIFY(test_support::writeBytes(root + u'/' + QString::fromUtf8(folder) + QStringLiteral("/memo.txt"), "x"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/鳥類/空き")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/鳥類/フィンチ/空き")));
+}
+
+} // namespace
 
 // The checks of single files: what the readers would lose or misread is found, what they read whole is not.
 class TestDataCheck : public QObject
@@ -128,6 +204,92 @@ private slots:
                      QStringLiteral("「生年月日」の「%1」は正しい年月日では有りません（%2）。")
                          .arg(cells[lines.first() - 2],
                               dateMode == 1 ? QStringLiteral("和暦の列") : QStringLiteral("西暦の列")));
+    }
+
+    // What a change of several files cut off can leave: files that no longer agree with each other, and
+    // class folders that no list names.
+    void findsWhatFilesSayOfEachOther_data()
+    {
+        QTest::addColumn<Changes>("changes"); // made to the healthy root
+        QTest::addColumn<QString>("path");    // of the one finding, in the root; empty for none
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("what");
+
+        const QStringList master = masterLines();
+        auto withCaptions = [&master](const QString& captions) {
+            QStringList lines = master;
+            lines[0] = captions;
+            return Changes{{kMaster, bytesOf(lines)}};
+        };
+        const QString captions = master.first();
+        const QString folder =
+            QStringLiteral("どの一覧にも載っていないフォルダーです。データは残っていますが、プログラムからは開けません。");
+
+        QTest::newRow("healthy") << Changes{} << QString() << 0 << QString();
+        QTest::newRow("caption line with an empty cell after the columns")
+            << withCaptions(captions + u',') << QString() << 0 << QString();
+        QTest::newRow("caption line a cell short")
+            << withCaptions(captions.chopped(QStringLiteral("並び順,").size())) << kMaster << 1
+            << QStringLiteral("見出しのセルが25個有り、列ファイルの列の数（26）と違います。");
+        QTest::newRow("caption line a cell over")
+            << withCaptions(captions + QStringLiteral("項目0,,")) << kMaster << 1
+            << QStringLiteral("見出しのセルが27個有り、列ファイルの列の数（26）と違います。");
+        QTest::newRow("master gone, its folder holding records")
+            << Changes{{kMaster, "-"}} << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << 2
+            << QStringLiteral("小分類「十姉妹」の個体マスター（十姉妹.csv）が有りません。");
+        QTest::newRow("small class folder no list names")
+            << Changes{{QStringLiteral("鳥類/フィンチ/桜文鳥/memo.txt"), "x"}}
+            << QStringLiteral("鳥類/フィンチ/桜文鳥") << 0 << folder;
+        QTest::newRow("mid class folder no list names")
+            << Changes{{QStringLiteral("鳥類/カナリア/memo.txt"), "x"}} << QStringLiteral("鳥類/カナリア") << 0
+            << folder;
+        QTest::newRow("folder beside a class index that cannot be read")
+            << Changes{{QStringLiteral("鳥類/フィンチ/桜文鳥/memo.txt"), "x"},
+                       {QStringLiteral("鳥類/フィンチ/フィンチ.idx"), QByteArray(8192, '\0')}}
+            << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << 0
+            << QStringLiteral("ファイルがNULバイトで埋まっています（書き込みの途中で止まったファイルです）。");
+        QTest::newRow("simulation row of a page that is gone")
+            << Changes{{kMaster, bytesOf(master + QStringList{simulationRow(QStringLiteral("BB1-3PX"),
+                                                                            QStringLiteral("BBP1-2"))})}}
+            << kMaster << 9
+            << QStringLiteral("シミュレーションの行がページ（BBP1-2.Txt）を指していますが、そのページが有りません。");
+        QTest::newRow("simulation row naming no page")
+            << Changes{{kMaster, bytesOf(master + QStringList{simulationRow(QStringLiteral("BB1-3PX"), QString())})}}
+            << QString() << 0 << QString();
+    }
+
+    void findsWhatFilesSayOfEachOther()
+    {
+        QFETCH(Changes, changes);
+        QFETCH(QString, path);
+        QFETCH(int, line);
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("data"));
+        writeFinchRoot(root);
+        if (QTest::currentTestFailed())
+            return;
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            const QString file = root + u'/' + it.key();
+            if (it.value() == "-")
+                QVERIFY(QFile::remove(file));
+            else
+                QVERIFY(test_support::writeBytes(file, it.value()));
+        }
+
+        const data_check::Report report = data_check::checkDataRoot(root);
+        QStringList found;
+        for (const data_check::Finding& f : report.findings)
+            found.append(QStringLiteral("%1:%2: %3").arg(f.path.mid(root.size() + 1)).arg(f.line).arg(f.what));
+        QStringList expected;
+        QStringList damaged;
+        if (!path.isEmpty()) {
+            expected.append(QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(what));
+            damaged.append(root + u'/' + path);
+        }
+        QCOMPARE(found, expected);
+        QCOMPARE(report.damagedFiles, damaged); // what makes verify fail
+
     }
 
     void pairIndexNeedsItsCodeColumn()
