@@ -535,16 +535,46 @@ bool isTemporaryName(const QString& fileName)
     return pattern.match(fileName).hasMatch();
 }
 
+QString asideName(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString base = DataRoot::join(info.absolutePath(), u'.' + info.fileName() + QStringLiteral(".korvena-deleted"));
+    QString name = base;
+    struct stat st
+    {
+    };
+    for (int i = 2; ::lstat(QFile::encodeName(name).constData(), &st) == 0; ++i)
+        name = base + QString::number(i);
+    return name;
+}
+
+bool isAsideName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.korvena-deleted[0-9]*$"));
+    return pattern.match(fileName).hasMatch();
+}
+
 QStringList removeLeftovers(const QString& folder)
 {
     QStringList failed;
     // A journal not finished yet names temporary files that are the only copy of its change.
     if (QFileInfo::exists(journal::path(folder)))
         return failed;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QStringList aside;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (isTemporaryName(it.fileName()) && !QFile::remove(path))
+        if (isAsideName(it.fileName()) && !aside.contains(it.fileInfo().absolutePath()))
+            aside.append(path);
+        else if (it.fileInfo().isFile() && isTemporaryName(it.fileName()) && !QFile::remove(path))
+            failed.append(path);
+    }
+    // Deleted by the user as part of a change that is in place: what was left aside goes now.
+    for (const QString& path : std::as_const(aside)) {
+        const QFileInfo info(path);
+        const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+        if (!removed && QFileInfo::exists(path))
             failed.append(path);
     }
     return failed;

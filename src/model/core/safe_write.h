@@ -64,9 +64,14 @@ int stepFault();
 
 // Names of the temporary files of the writes above: ".<name>.tmp-XXXXXX".
 bool isTemporaryName(const QString& fileName);
-// Removes the temporary files that writes cut off by a crash left in the folder tree (the program
-// writes nothing there while it calls this). Nothing is removed while the folder holds a journal that
-// is not finished (journal.h). Returns the paths that could not be removed.
+// A file or folder that is deleted as part of a change is first renamed aside (beside it, to a free name
+// of this form) with the change's other steps, and removed once the change is in place.
+QString asideName(const QString& path);
+bool isAsideName(const QString& fileName);
+
+// Removes the temporary files that writes cut off by a crash left in the folder tree, and what deletions
+// cut off left aside (the program writes nothing there while it calls this). Nothing is removed while the
+// folder holds a journal that is not finished (journal.h). Returns the paths that could not be removed.
 QStringList removeLeftovers(const QString& folder);
 
 } // namespace safe_write

@@ -105,7 +105,7 @@ safe_write::Result renameAndWrite(const QList<std::pair<QString, QString>>& rena
     if (journal::dataRoot().isEmpty())
         return {};
     if (const journal::Recovery recovered = journal::recover(journal::dataRoot()); !recovered.error.isEmpty())
-        pendingNote = QStringLiteral("名前の変更を最後まで完了できませんでした。変更は記録されていて、次回の起動で完了します。") +
+        pendingNote = QStringLiteral("変更を最後まで完了できませんでした。変更は記録されていて、次回の起動で完了します。") +
                       u'\r' + recovered.error;
     return {};
 }
@@ -415,15 +415,6 @@ bool MidClassRegistration::assignCode(int row)
     return false;
 }
 
-bool MidClassRegistration::writeKindFile(const CellTable& t) const
-{
-    QStringList lines;
-    for (int r = 1; r < t.rows(); ++r)
-        if (!t.cell(r, 2).isEmpty())
-            lines.append(line_codec::joinCells(t.row(r)));
-    return bool(text_file::writeLines(kindFilePath(), lines));
-}
-
 MidClassRegistration::Result MidClassRegistration::registerTable(bool withMessages, bool automatic,
                                                                  const QString& openMid)
 {
@@ -487,32 +478,51 @@ MidClassRegistration::Result MidClassRegistration::registerTable(bool withMessag
         }
     }
     next.renumber();
-    if (!writeKindFile(next))
-        return fail(QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。"));
-    table.reset(next.allRows(), next.columns());
 
-    // Classes that left the list lose their folders only now that the list no longer names them, and
-    // a folder with data only when the user deleted its class.
-    QString removeError;
+    // Classes that left the list lose their folders with it, and a folder with data only when the user
+    // deleted its class: the list and the folders moved aside are one change, the folders are removed after.
     QStringList kept;
+    QList<std::pair<QString, QString>> asides;
     for (const QString& old : std::as_const(registeredNames)) {
         if (old.isEmpty() || containsName(names, old) || !isFolderName(old))
             continue;
         const QString folder = file_utils::resolvePath(midFolder(old));
-        if (!QFileInfo(folder).isDir())
+        if (!QFileInfo(folder).isDir() || containsName(kept, old) ||
+            std::any_of(asides.cbegin(), asides.cend(), [&](const auto& a) { return a.first == folder; }))
             continue;
         if (!containsName(deletedByUser, old) && holdsData(folder)) {
             kept.append(old);
             continue;
         }
-        const QString e = removeTree(folder);
+        asides.append({folder, safe_write::asideName(folder)});
+    }
+    QStringList kindLines;
+    for (int r = 1; r < next.rows(); ++r)
+        if (!next.cell(r, 2).isEmpty())
+            kindLines.append(line_codec::joinCells(next.row(r)));
+    QByteArray kindBytes;
+    QString failedRename;
+    const QString saveFailed =
+        QStringLiteral("中分類データ保存に失敗しました。マシンを再起動してからもう一度トライして下さい。");
+    if (!text_file::encodeLines(kindLines, kindBytes, nullptr))
+        return fail(saveFailed);
+    if (const auto w = renameAndWrite(asides, {{kindFilePath(), kindBytes}}, failedRename, pendingNote);
+        !w && !w.committed)
+        return fail(saveFailed);
+    table.reset(next.allRows(), next.columns());
+
+    QString removeError;
+    for (const auto& [folder, aside] : std::as_const(asides)) {
+        const QString e = removeTree(aside);
         if (e.isEmpty())
             ++result.deleted;
         else if (removeError.isEmpty())
-            removeError = folder + u'\r' + e;
+            removeError = aside + u'\r' + e;
     }
     registeredNames = names;
-    if (!removeError.isEmpty()) {
+    if (!pendingNote.isEmpty()) {
+        result.message = pendingNote;
+    } else if (!removeError.isEmpty()) {
         result.message = removeError;
     } else if (withMessages && !kept.isEmpty()) {
         result.message = QStringLiteral("「") + kept.join(QStringLiteral("」「")) +
@@ -838,7 +848,7 @@ QString SmallClassRegistration::check() const
     return {};
 }
 
-SmallClassRegistration::SaveResult SmallClassRegistration::save()
+SmallClassRegistration::SaveResult SmallClassRegistration::save(const QList<std::pair<QString, QString>>& asides)
 {
     SaveResult result;
     auto fail = [&](const QString& message) {
@@ -861,6 +871,10 @@ SmallClassRegistration::SaveResult SmallClassRegistration::save()
     const int last = lastNamedRow();
     const QString midFolder = file_utils::resolvePath(ctx.root.midFolder(ctx.bigName, ctx.midName));
     if (last == 0) {
+        QString failedRename;
+        if (const auto w = renameAndWrite(asides, {}, failedRename, pendingNote); !w && !w.committed)
+            return fail(failedRename + QStringLiteral("の変更に失敗しました。"));
+        result.message = pendingNote;
         // The lists go; a master goes only when it holds nothing or its class was deleted by the user.
         const QStringList found = QDir(midFolder).entryList({QStringLiteral("*.idx"), QStringLiteral("*.csv")},
                                                             QDir::Files | QDir::Hidden | QDir::System);
@@ -876,22 +890,29 @@ SmallClassRegistration::SaveResult SmallClassRegistration::save()
         changed = false;
         return result;
     }
+    // The masters of new classes, the list and what a deletion moves aside, as one change.
+    QList<std::pair<QString, QByteArray>> files;
     for (int r = 1; r <= last; ++r) {
         if (name(r).isEmpty() || table.cell(r, 2).isEmpty())
             continue;
         const QString master = file_utils::resolvePath(masterFile(name(r)));
-        if (present(master))
-            continue;
-        QDir().mkpath(midFolder);
-        if (const auto w = text_file::writeLines(master, {}); !w)
-            return fail(master + u'\r' + w.error);
+        if (!present(master))
+            files.append({master, {}});
     }
     QStringList lines;
     const QList<QStringList> marked = markedRows(last);
     for (const QStringList& row : marked)
         lines.append(line_codec::joinCells(row));
-    if (const auto w = text_file::writeLines(indexPath(), lines); !w)
-        return fail(indexPath() + u'\r' + w.error);
+    QByteArray bytes;
+    QString encodeError;
+    if (!text_file::encodeLines(lines, bytes, &encodeError))
+        return fail(indexPath() + u'\r' + encodeError);
+    files.append({indexPath(), bytes});
+    QDir().mkpath(midFolder);
+    QString failedRename;
+    if (const auto w = renameAndWrite(asides, files, failedRename, pendingNote); !w && !w.committed)
+        return fail((failedRename.isEmpty() ? indexPath() : failedRename) + u'\r' + w.error);
+    result.message = pendingNote; // the change is decided; its last steps may wait for the next start
     for (int r = 1; r <= last; ++r)
         table.setRow(r, marked[r]);
 
@@ -984,19 +1005,23 @@ SmallClassRegistration::SaveResult SmallClassRegistration::deleteRow(int row)
         table.setRowCount(kSmallDesignedRows);
     table.renumber();
     deletedByUser.append(gone);
-    SaveResult r = save();
+    // Its folder and master leave with the list: moved aside in the same change, removed after it.
+    QList<std::pair<QString, QString>> asides;
+    if (!gone.isEmpty() && isFolderName(gone))
+        for (const QString& path : {smallFolder(gone), masterFile(gone)})
+            if (const QString p = file_utils::resolvePath(path); present(p))
+                asides.append({p, safe_write::asideName(p)});
+    SaveResult r = save(asides);
     if (!r.ok) {
         table.reset(before, 6);
         changed = wasChanged;
         deletedByUser.removeLast();
         return r;
     }
-    // Only now that the list no longer names it.
-    if (!gone.isEmpty() && isFolderName(gone)) {
-        QString e = removeTree(smallFolder(gone));
-        if (e.isEmpty())
-            e = removeFile(masterFile(gone));
-        if (!e.isEmpty())
+    for (const auto& [path, aside] : std::as_const(asides)) {
+        const QFileInfo info(aside);
+        const QString e = info.isDir() && !info.isSymLink() ? removeTree(aside) : removeFile(aside);
+        if (!e.isEmpty() && r.message.isEmpty())
             r.message = e;
     }
     return r;

@@ -141,7 +141,6 @@ public:
 
 private:
     QString midFolder(const QString& mid) const { return root.midFolder(bigName, mid); }
-    bool writeKindFile(const CellTable& t) const;
     // The masters of mid class oldName whose image cells name pictures in its folder, with those cells
     // moved to newName, at their paths in newFolder.
     QList<std::pair<QString, QByteArray>> movedImageCells(const QString& oldName, const QString& newName,
@@ -196,12 +195,13 @@ public:
     struct SaveResult
     {
         bool ok = true;
-        QString message;      // the failure
+        QString message;      // the failure; when ok, a note to show (the last steps wait for the next start)
         QStringList boxNames; // the small-class box after the save
         int boxIndex = 0;
     };
     // Checks the table, creates the masters of new classes and writes the class index.
-    SaveResult save();
+    // asides: files and folders that leave with the list, each renamed aside in the same change (deleteRow).
+    SaveResult save(const QList<std::pair<QString, QString>>& asides = {});
     // The first fault of the table, empty when none.
     QString check() const;
 

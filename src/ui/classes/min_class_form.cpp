@@ -127,6 +127,8 @@ bool TminClassForm::save(bool withMessage)
     listSettled();
     boxNames = r.boxNames;
     boxIndex = r.boxIndex;
+    if (!r.message.isEmpty())
+        info(r.message);
     if (withMessage)
         info(QStringLiteral("登録完了しました。"));
     return true;

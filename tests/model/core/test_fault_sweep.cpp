@@ -2,6 +2,7 @@
 #include "model/core/journal.h"
 #include "model/core/safe_write.h"
 #include "model/master/class_registration.h"
+#include "model/master/data_check.h"
 #include "model/master/open_class.h"
 #include "model/pairing/offspring.h"
 #include "model/pairing/pair_registration.h"
@@ -14,6 +15,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -146,8 +148,7 @@ bool renameMidClass(Root& r)
     return reg.rename(row, u"フィンチ"_s, pet).isEmpty();
 }
 
-// 十姉妹 renamed with its master, folder of pages and the class index.
-bool renameSmallClass(Root& r)
+class_registration::SmallClassRegistration finchSmallClasses(Root& r)
 {
     class_registration::SmallClassRegistration::Context ctx;
     ctx.root = r.c.root;
@@ -156,12 +157,61 @@ bool renameSmallClass(Root& r)
     ctx.midCode = u"BB"_s;
     ctx.oldNames = {u"十姉妹"_s, u"文鳥"_s};
     ctx.oldIndex = 0;
-    class_registration::SmallClassRegistration reg(ctx);
+    return class_registration::SmallClassRegistration(ctx);
+}
+
+// 十姉妹 renamed with its master, folder of pages and the class index.
+bool renameSmallClass(Root& r)
+{
+    auto reg = finchSmallClasses(r);
     reg.load();
     reg.table.setCell(1, 1, u"ジュウシマツ"_s);
     PetComSettings pet = r.c.pet;
     SubComSettings sub = r.c.sub;
     return reg.rename(1, u"十姉妹"_s, pet, sub).isEmpty();
+}
+
+bool addSmallClass(Root& r)
+{
+    auto reg = finchSmallClasses(r);
+    reg.load();
+    reg.table.setCell(3, 1, u"キンカ"_s);
+    return reg.assignCode(3).isEmpty() && reg.save().ok;
+}
+
+// 十姉妹 deleted after the question: its master and its folder of pages go with its row.
+bool deleteSmallClass(Root& r)
+{
+    auto reg = finchSmallClasses(r);
+    reg.load();
+    const auto saved = reg.deleteRow(1);
+    return saved.ok && saved.message.isEmpty();
+}
+
+bool addMidClass(Root& r)
+{
+    class_registration::MidClassRegistration reg(r.c.root, u"鳥類"_s);
+    reg.load();
+    int row = 1;
+    while (!reg.name(row).isEmpty())
+        ++row;
+    reg.table.setCell(row, 1, u"カナリア"_s);
+    return reg.assignCode(row) && reg.registerTable(false, false, u"フィンチ"_s).ok;
+}
+
+// A mid class with data of its own (prepare), deleted after the question with its folder.
+bool giveInkoData(Root& r)
+{
+    return writeBytes(r.path + u"/鳥類/インコ/インコ.idx"_s, sjis(u" No,        品種名, 品種ｺｰﾄﾞ, 年月日, 登録, fNo,\r\n"_s)) &&
+           writeBytes(r.path + u"/鳥類/インコ/セキセイ.csv"_s, "BA1-1,\r\n");
+}
+bool deleteMidClass(Root& r)
+{
+    class_registration::MidClassRegistration reg(r.c.root, u"鳥類"_s);
+    reg.load();
+    const int row = int(reg.registeredNames.indexOf(u"インコ"_s)) + 1;
+    const auto result = reg.deleteRow(row, u"フィンチ"_s);
+    return result.ok && result.message.isEmpty();
 }
 
 } // namespace
@@ -289,6 +339,10 @@ private slots:
         QTest::newRow("results column over every page") << none << Operation(insertColumn);
         QTest::newRow("mid class renamed") << none << Operation(renameMidClass);
         QTest::newRow("small class renamed") << none << Operation(renameSmallClass);
+        QTest::newRow("small class added") << none << Operation(addSmallClass);
+        QTest::newRow("small class deleted") << none << Operation(deleteSmallClass);
+        QTest::newRow("mid class added") << none << Operation(addMidClass);
+        QTest::newRow("mid class deleted") << Operation(giveInkoData) << Operation(deleteMidClass);
     }
     void sweep()
     {
@@ -311,10 +365,21 @@ private slots:
         Tree done;
         {
             const auto r = fresh();
+            // What verify finds (the fixture's short caption rows, whatever the page): the operation adds nothing,
+            // so that every state verify calls healthy is one of the two compared below.
+            auto findings = [&] {
+                QSet<QString> found;
+                for (const data_check::Finding& f : data_check::checkDataRoot(r->path).findings)
+                    found.insert(f.what);
+                return found;
+            };
             before = treeOf(r->path);
+            const QSet<QString> foundBefore = findings();
             QVERIFY(operation(*r));
             done = treeOf(r->path);
             QVERIFY(done != before);
+            const QSet<QString> added = findings() - foundBefore;
+            QVERIFY2(added.isEmpty(), qPrintable(QStringList(added.cbegin(), added.cend()).join(u'\n')));
         }
         int kills = 0;
         for (const int fault : {0, EIO, ENOSPC}) {

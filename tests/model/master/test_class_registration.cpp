@@ -364,7 +364,7 @@ private slots:
         QVERIFY(blocked);
         QCOMPARE(error, QString());
         QVERIFY2(reg.pendingNote.startsWith(QStringLiteral(
-                     "名前の変更を最後まで完了できませんでした。変更は記録されていて、次回の起動で完了します。\r")),
+                     "変更を最後まで完了できませんでした。変更は記録されていて、次回の起動で完了します。\r")),
                  qPrintable(reg.pendingNote));
         QVERIFY(QFileInfo::exists(journal::path(root.path)));
         QVERIFY(root.isFile(QStringLiteral("鳥類/フィンチ/十姉妹.csv")));
