@@ -171,8 +171,8 @@ struct Entry
 };
 
 // Lists a folder tree, parents before their content, leaving out the folder skip (an absolute path),
-// the temporary files of cut-off writes and the lock of the copy running on the data root. depthLimit 1
-// lists the top level only.
+// the temporary files of cut-off writes, what cut-off deletions left aside and the lock of the copy running on
+// the data root. depthLimit 1 lists the top level only.
 bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& skip, int depthLimit,
               std::vector<Entry>& out, QString& error)
 {
@@ -192,8 +192,10 @@ bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& s
     for (const QByteArray& name : names) {
         const QByteArray childRel = DataRoot::join(rel, name);
         const QByteArray full = DataRoot::join(root, childRel);
+        // What a deletion cut off left aside is data the user deleted: not copied.
         if ((!skip.isEmpty() && full == skip) ||
-            (rel.isEmpty() && QFile::decodeName(name) == SingleInstance::lockFileName()))
+            (rel.isEmpty() && QFile::decodeName(name) == SingleInstance::lockFileName()) ||
+            safe_write::isAsideName(QFile::decodeName(name)))
             continue;
         struct stat st = {};
         if (::lstat(full.constData(), &st) != 0) {
