@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs with apt-get whatever the build, the program or its tests need and is not there yet.
 # fcitx5-frontend-qt6 lets fcitx5 (and its Japanese engines) type into the program; fcitx5, its Anthy
-# engine, xdotool and a session bus run the test that types Japanese through it.
+# engine, xdotool and a session bus run the test that types Japanese through it; poppler-utils reads
+# back the text of the PDF files the printing tests write.
 set -e
 
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools \
 libgl-dev libglx-dev libqt6opengl6-dev fonts-noto-cjk qt6-translations-l10n qt6-qpa-plugins \
 xvfb xauth x11-utils imagemagick libc-bin fcitx5-frontend-qt6 fcitx5 fcitx5-anthy xdotool dbus-daemon \
-dbus-bin"
+dbus-bin poppler-utils"
 
 missing=""
 for p in $PACKAGES; do
