@@ -3,9 +3,12 @@
 #include "cli/cli_commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -24,6 +27,8 @@ QString usage()
         "  backup                               全バックアップ（5世代）\n"
         "  restore 世代 [--other-root]          バックアップの復元（世代 0〜4、0が最新）。\n"
         "                                       --other-root: 別のデータフォルダーのバックアップも復元する\n"
+        "  print master|index 大分類/中分類/小分類 --pdf ファイル [--pages 開始-終了]\n"
+        "                                       個体マスターかペアリングのインデックスの表をPDFに印刷\n"
         "データフォルダ: --data-root、無ければ環境変数 KORVENA_DATA_ROOT、無ければ既定のデータフォルダ。\n");
 }
 
@@ -51,7 +56,14 @@ int wrongUse(const QString& why)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Printing lays out text with the fonts of a GUI application, on no display.
+    bool printing = false;
+    for (int a = 1; a < argc; ++a)
+        printing = printing || std::strcmp(argv[a], "print") == 0;
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments();
 
     // Options of the tool come before the command.
@@ -122,6 +134,31 @@ int main(int argc, char* argv[])
     }
     if (command == QStringLiteral("inbreeding") && rest.size() == 3)
         return finish(cli::inbreeding(root, rest[0], rest[1], rest[2]));
+    if (command == QStringLiteral("print") && rest.size() >= 4 &&
+        (rest[0] == QStringLiteral("master") || rest[0] == QStringLiteral("index"))) {
+        QString pdf;
+        int first = 1;
+        int last = 0;
+        for (qsizetype k = 2; k < rest.size(); ++k) {
+            if (rest[k] == QStringLiteral("--pdf") && k + 1 < rest.size()) {
+                pdf = rest[++k];
+            } else if (rest[k] == QStringLiteral("--pages") && k + 1 < rest.size()) {
+                const QStringList range = rest[++k].split(u'-');
+                bool okA = false, okB = true;
+                first = range.value(0).toInt(&okA);
+                last = range.size() > 1 ? range[1].toInt(&okB) : first;
+                if (range.size() > 2 || !okA || !okB || first < 1 || last < 1)
+                    return wrongUse(QStringLiteral("ページ範囲は「開始-終了」の形です: ") + rest[k]);
+            } else {
+                return wrongUse(QStringLiteral("print の引数が正しくありません。"));
+            }
+        }
+        if (pdf.isEmpty())
+            return wrongUse(QStringLiteral("--pdf で書き出すファイルを指定して下さい。"));
+        return finish(cli::printTable(root, rest[0] == QStringLiteral("master") ? cli::PrintedTable::Master
+                                                                              : cli::PrintedTable::Index,
+                                      rest[1], pdf, first, last));
+    }
     if (command == QStringLiteral("backup") && rest.isEmpty())
         return finish(cli::backUp(root, app_paths::documentsDir()));
     if (command == QStringLiteral("restore") && (rest.size() == 1 || rest.size() == 2)) {
@@ -135,7 +172,8 @@ int main(int argc, char* argv[])
     }
     const QStringList known{QStringLiteral("classes"), QStringLiteral("master"),  QStringLiteral("pages"),
                             QStringLiteral("check"),   QStringLiteral("verify"),  QStringLiteral("backup"),
-                            QStringLiteral("restore"), QStringLiteral("lineage"), QStringLiteral("inbreeding")};
+                            QStringLiteral("restore"), QStringLiteral("lineage"), QStringLiteral("inbreeding"),
+                            QStringLiteral("print")};
     if (known.contains(command))
         return wrongUse(command + QStringLiteral(" の引数が正しくありません。"));
     return wrongUse(QStringLiteral("不明なコマンドです: ") + command);

@@ -17,6 +17,8 @@
 #include "model/core/settings_files.h"
 #include "model/core/single_instance.h"
 #include "model/grid/cell_table.h"
+#include "model/layout/print_pages.h"
+#include "model/layout/print_targets.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -380,6 +382,100 @@ Result inbreeding(const QString& root, const QString& classPath, const QString& 
     const inbreeding::Crossing candidate = inbreeding::findCrossing(links, male, female, true);
     if (candidate.found)
         r.out += QStringLiteral("degree: %1\n").arg(inbreeding::kinship(candidate, QStringLiteral("0")).degree);
+    return r;
+}
+
+Result printTable(const QString& root, PrintedTable what, const QString& classPath, const QString& pdf, int firstPage,
+                  int lastPage)
+{
+    if (!rootExists(root))
+        return failure(missingRoot(root));
+    OpenClass c(DataRoot(root), OpenClass::Access::ReadOnly);
+    QStringList notes;
+    if (const QString error = openClass(classPath, c, notes); !error.isEmpty())
+        return failure(notesText(notes) + error);
+    const QStringList names = classPath.split(u'/');
+
+    print_pages::Table table;
+    pairing::PairIndex index;
+    CellTable rows;
+    PrintKind kind = PrintMasterTable;
+    if (what == PrintedTable::Master) {
+        // The rows up to the last that holds something, as the window's table ends.
+        int last = 0;
+        for (int row = 1; row < c.master.rows(); ++row)
+            for (int col = 1; col < c.master.columns(); ++col)
+                if (!c.master.cell(row, col).isEmpty()) {
+                    last = row;
+                    break;
+                }
+        QList<QStringList> kept = c.master.allRows().mid(0, last + 1);
+        rows.reset(kept, c.master.columns());
+        table.columns = c.columns;
+        table.title = names.join(QStringLiteral(" ---> "));
+        const ColumnPositions positions = c.positions;
+        const PetComSettings pet = c.pet;
+        table.rowColour = [&rows, positions, pet](int row) {
+            return print_pages::masterRowColour(rows, positions, pet, row);
+        };
+    } else {
+        kind = PrintPairIndex;
+        const pairing::IndexLoad load = pairing::loadPairIndex(c, index);
+        if (!load.error.isEmpty())
+            return failure(notesText(notes) + load.error);
+        rows.reset(index.table.allRows(), index.table.columns());
+        for (int col = 0; col < index.table.columns(); ++col) {
+            ColumnDef d;
+            const pairing::IndexColumn ic = index.columns.value(col);
+            d.width = ic.width;
+            d.caption = ic.title;
+            table.columns.append(d);
+            if (rows.cell(0, col).isEmpty())
+                rows.setCell(0, col, ic.title);
+        }
+        table.title = u'「' + names.value(2) + QStringLiteral("」ペアインデックス");
+    }
+    table.cells = &rows;
+
+    const PrintSetup& setup = c.pet.printSetups[size_t(kind)];
+    const print_pages::Geometry g = print_pages::geometry(setup);
+    const int fontSize = c.pet.fontSize > 0 ? c.pet.fontSize : 10;
+    const print_pages::TablePlan plan =
+        print_pages::planTable(table, print_pages::rowsPerPage(setup, fontSize, c.pet.printFontName), g.page.width(),
+                               g.marginLeft, 1.0);
+    const int first = qMax(1, firstPage);
+    const int last = lastPage > 0 ? qMin(lastPage, plan.pages()) : plan.pages();
+    if (first > last)
+        return failure(QStringLiteral("印刷ページ範囲が正しくありません．") + u'\n' +
+                       QStringLiteral("ページは 1 から %1 までです。").arg(plan.pages()));
+
+    // The page object of a size set by the program: the geometry of the printer setup.
+    layout::Page page;
+    page.paperSize = layout::PaperSize::None;
+    page.customSize = g.page;
+    page.title = table.title;
+    page.marginLeft = page.marginRight = page.marginBottom = g.marginLeft;
+    page.marginTop = g.marginTop;
+    layout::Layer& layer = page.addLayer();
+    layer.align = layout::Align::Client;
+    layout::PdfTarget target(pdf);
+    if (const QString error = page.beginDoc(target); !error.isEmpty())
+        return failure(notesText(notes) + error);
+    const print_pages::TextStyle style = print_pages::textStyle(c.pet, fontSize);
+    int sheets = 0;
+    for (int p = first; p <= last; ++p)
+        for (int part = 1; part <= int(plan.parts.size()); ++part) {
+            print_pages::buildTablePage(layer, table, plan, p, part, g, style, 1.0);
+            if (sheets > 0)
+                page.newPage();
+            page.printBase();
+            ++sheets;
+        }
+    if (const QString written = page.endDoc(); !written.isEmpty())
+        return failure(notesText(notes) + written);
+    Result r;
+    r.err = notesText(notes);
+    r.out = QStringLiteral("%1枚を %2 に書き出しました。\n").arg(sheets).arg(pdf);
     return r;
 }
 

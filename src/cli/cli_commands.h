@@ -70,6 +70,12 @@ Result verify(const QString& root);
 // documents: the user's documents folder (the default backup folder and the restore marker lie there).
 // now: the time recorded as the last backup.
 Result backUp(const QString& root, const QString& documents, const QDateTime& now = QDateTime::currentDateTime());
+enum class PrintedTable { Master, Index };
+// Writes the table pages of the master or the pairing index of a small class to a PDF file, every
+// horizontal part of pages firstPage to lastPage (0: to the end), as the print window prints them.
+Result printTable(const QString& root, PrintedTable what, const QString& classPath, const QString& pdf,
+                  int firstPage = 1, int lastPage = 0);
+
 Result restore(const QString& root, const QString& documents, int generation, bool otherRoot = false);
 
 // UTF-8 for printing; bytes that were not CP932 text come out as U+FFFD.

@@ -32,13 +32,6 @@ qreal layoutPixels(const QFont& font)
     return (font.pointSizeF() > 0 ? font.pointSizeF() : 9.0) * 96.0 / 72.0;
 }
 
-// The font as drawn at scale.
-QFont scaledFont(const QFont& font, double scale)
-{
-    QFont f = font;
-    f.setPixelSize(qMax(1, qRound(layoutPixels(font) * scale)));
-    return f;
-}
 
 QRect scaled(const QRect& r, double scale)
 {
@@ -89,6 +82,13 @@ QPainterPath roundedPath(const QRectF& r, qreal tl, qreal tr, qreal bl, qreal br
 }
 
 } // namespace
+
+QFont fontAtScale(const QFont& font, double scale)
+{
+    QFont f = font;
+    f.setPixelSize(qMax(1, qRound(layoutPixels(font) * scale)));
+    return f;
+}
 
 QSize paperLayoutSize(PaperSize paper, Orientation orientation, double screenDpi, double zoom)
 {
@@ -214,7 +214,7 @@ QList<PlacedLine> Text::place(const QRectF& target, double scale, QPaintDevice* 
             if (lf.color.isValid())
                 c = lf.color;
         }
-        return scaledFont(f, scale);
+        return fontAtScale(f, scale);
     };
     auto metrics = [&](const QFont& f) { return device ? QFontMetricsF(f, device) : QFontMetricsF(f); };
 
@@ -688,7 +688,7 @@ QString Page::textRect(const QRect& rect, QPoint pos, const QString& text, const
     p.save();
     const QRect r = scaled(rect, m_scale);
     p.setClipRect(r);
-    const QFont f = scaledFont(font, m_scale);
+    const QFont f = fontAtScale(font, m_scale);
     p.setFont(f);
     const QFontMetricsF fm(f, p.device());
     p.drawText(QPointF(pos.x() * m_scale, pos.y() * m_scale + fm.ascent()), text);

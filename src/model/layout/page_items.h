@@ -37,6 +37,9 @@ QSize paperLayoutSize(PaperSize paper, Orientation orientation, double screenDpi
 int paperCode(PaperSize paper);
 int orientationCode(Orientation orientation);
 
+// A font as drawn at scale: its size in points (at 96 pixels per inch) becomes a pixel size.
+QFont fontAtScale(const QFont& font, double scale);
+
 // Line styles of frames and lines.
 enum LineStyle { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4 };
 // The dash pattern of a line style in device pixels: dash and gap lengths given in points, converted with
@@ -225,10 +228,14 @@ public:
     int firstPage = 0; // print range; 0 = from the start
     int lastPage = 0;  // 0 = to the end
     double screenDpi = 96;
+    QSize customSize; // PaperSize::None: the size the program sets (layout pixels)
     // For PaperSize::None: the program sets the printer up itself.
     std::function<void(PrintTarget&)> onSetPrinter;
 
-    QSize size() const { return paperLayoutSize(paperSize, orientation, screenDpi, zoomScale); }
+    QSize size() const
+    {
+        return paperSize == PaperSize::None ? customSize : paperLayoutSize(paperSize, orientation, screenDpi, zoomScale);
+    }
     Layer& addLayer();
     void clear() { m_layers.clear(); }
 
