@@ -727,7 +727,7 @@ private slots:
             << QStringLiteral("%1/鳥類/フィンチ/十姉妹.csv:1: 見出しのセルが25個有り、列ファイルの列の数（26）と違います。\n")
             << 5;
         QTest::newRow("class folder no list names")
-            << QStringLiteral("鳥類/フィンチ/桜文鳥/写真.jpg") << QByteArray("x") << QString()
+            << QStringLiteral("鳥類/フィンチ/桜文鳥/桜文鳥予約.csv") << QByteArray("x") << QString()
             << QStringLiteral("%1/鳥類/フィンチ/桜文鳥: どの一覧にも載っていないフォルダーです。"
                               "データは残っていますが、プログラムからは開けません。\n")
             << 5;

@@ -2,6 +2,7 @@
 #include "model/core/data_root.h"
 
 #include "model/core/file_utils.h"
+#include "model/core/journal.h"
 #include "model/core/safe_write.h"
 #include "model/core/single_instance.h"
 #include "model/core/settings_files.h"
@@ -171,8 +172,8 @@ struct Entry
 };
 
 // Lists a folder tree, parents before their content, leaving out the folder skip (an absolute path),
-// the temporary files of cut-off writes, what cut-off deletions left aside and the lock of the copy running on
-// the data root. depthLimit 1 lists the top level only.
+// the temporary files of cut-off writes, what cut-off deletions left aside, and the lock and the journal of a
+// change of the data root. depthLimit 1 lists the top level only.
 bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& skip, int depthLimit,
               std::vector<Entry>& out, QString& error)
 {
@@ -194,7 +195,8 @@ bool listTree(const QByteArray& root, const QByteArray& rel, const QByteArray& s
         const QByteArray full = DataRoot::join(root, childRel);
         // What a deletion cut off left aside is data the user deleted: not copied.
         if ((!skip.isEmpty() && full == skip) ||
-            (rel.isEmpty() && QFile::decodeName(name) == SingleInstance::lockFileName()) ||
+            (rel.isEmpty() && (QFile::decodeName(name) == SingleInstance::lockFileName() ||
+                               full == enc(journal::path(QFile::decodeName(root))))) ||
             safe_write::isAsideName(QFile::decodeName(name)))
             continue;
         struct stat st = {};
@@ -442,6 +444,19 @@ QString markerOf(const QString& generationFolder)
     return generationFolder + kMarkerSuffix;
 }
 
+// A change of the data root cut off before (its journal) is finished before the whole data root is copied
+// or replaced: a backup must not hold half of it, a restore must not be undone by it at the next start.
+// Returns the reason it cannot be finished, empty when there was none or it was finished.
+QString finishDataRootChange(const QString& root, QStringList& warnings)
+{
+    if (!QFileInfo::exists(journal::path(root)))
+        return {};
+    const journal::Recovery recovered = journal::recover(root);
+    if (const QString message = journal::recoveryMessage(recovered); !message.isEmpty() && recovered.error.isEmpty())
+        warnings.append(message);
+    return recovered.error;
+}
+
 // --- the journals: one field per line, each percent-encoded (paths may hold any byte) ---
 
 QByteArray journalBytes(const QString& kind, const QStringList& fields)
@@ -669,9 +684,9 @@ QString restoreInPlace(const QString& root, const QByteArray& source, const std:
     return copied.error;
 }
 
-// Page files of the data root that a restore kept because the generation does not hold them: the
-// restored index does not name them. One message per small class.
-QStringList keptPages(const QByteArray& root, const QByteArray& source, const std::vector<Job>& jobs)
+// Page files and class folders of the data root that a restore kept because the generation does not hold
+// them: the restored lists do not name them. One message per folder.
+QStringList keptUnlisted(const QByteArray& root, const QByteArray& source, const std::vector<Job>& jobs)
 {
     QSet<QByteArray> restoredIndexes;
     for (const Job& j : jobs)
@@ -693,6 +708,22 @@ QStringList keptPages(const QByteArray& root, const QByteArray& source, const st
             kept[j.entry.rel.left(slash)].append(name);
     }
     QStringList messages;
+    // Class folders made after the backup (a mid class below its big class, a small class below its mid
+    // class): kept, and no restored list names them.
+    QSet<QByteArray> restoredFolders;
+    for (const Job& j : jobs)
+        if (j.sourceRoot == source && j.entry.type == Entry::Dir)
+            restoredFolders.insert(j.entry.rel);
+    for (const Job& j : jobs) {
+        const qsizetype depth = j.entry.rel.count('/') + 1;
+        const qsizetype slash = j.entry.rel.lastIndexOf('/');
+        if (j.sourceRoot == root && j.entry.type == Entry::Dir && (depth == 2 || depth == 3) &&
+            restoredFolders.contains(j.entry.rel.left(slash)) &&
+            !QFile::decodeName(j.entry.rel.mid(slash + 1)).startsWith(u'.'))
+            messages.append(QFile::decodeName(DataRoot::join(root, j.entry.rel)) + u'\r' +
+                            QStringLiteral("バックアップに無い分類のフォルダーは消さずに残しました。"
+                                           "復元した分類の一覧には載っていません。"));
+    }
     for (const auto& [folder, names] : kept)
         messages.append(QFile::decodeName(DataRoot::join(root, folder)) + u'\r' +
                         QStringLiteral("バックアップに無いページファイル（%1個: %2）は消さずに残しました。"
@@ -778,8 +809,8 @@ std::array<QString, kGenerations> captionsFor(const QString& backupFolder, const
         if (!QFileInfo(ini).isFile())
             continue;
         const QString from = generationDataRoot(gen);
-        captions[size_t(g)] =
-            from.isEmpty() || from == root ? restoreCaption(file_utils::fileDateTime(ini), g) : kNoRestore;
+        const bool sameRoot = from.isEmpty() || from == root || realFolder(from) == root;
+        captions[size_t(g)] = sameRoot ? restoreCaption(file_utils::fileDateTime(ini), g) : kNoRestore;
     }
     return captions;
 }
@@ -921,6 +952,8 @@ Outcome backUp(const QString& dataRoot, const QString& folder, PetComSettings& p
     out.warnings += recovered.messages;
     if (!recovered.clear)
         return finish(false);
+    if (const QString pending = finishDataRootChange(root, out.warnings); !pending.isEmpty())
+        return finish(false, pending);
 
     // A backup folder inside the data root is not part of the backup.
     const QByteArray skip = isInside(b, root) ? enc(b) : QByteArray();
@@ -1067,6 +1100,8 @@ Outcome restore(const QString& dataRoot, const QString& backupFolder, int genera
         return fail(refused);
     if (present(swapFor(root).journal))
         return fail(failureOf(swapFor(root).journal, EEXIST));
+    if (const QString pending = finishDataRootChange(root, out.warnings); !pending.isEmpty())
+        return fail(pending);
     const QString source = generationPath(b, generation);
 
     // The new data root: a copy of the data root with the generation copied over it.
@@ -1115,7 +1150,7 @@ Outcome restore(const QString& dataRoot, const QString& backupFolder, int genera
         return Outcome{};
     };
     auto cleanUp = [&] {
-        out.warnings += keptPages(enc(root), enc(source), jobs);
+        out.warnings += keptUnlisted(enc(root), enc(source), jobs);
         const QString oldProgram = file_utils::resolvePath(DataRoot(root).file(QStringLiteral("KorvenaOld.exe")));
         if (present(oldProgram) && !removeFile(oldProgram, error))
             out.warnings.append(oldProgram + QStringLiteral("の削除に失敗しました。") + u'\r' + error);

@@ -65,10 +65,14 @@ bool containsName(const QStringList& names, const QString& name)
 // Removes a folder tree, through the test seam.
 QString removeTree(const QString& path)
 {
-    if (!QFileInfo(file_utils::resolvePath(path)).isDir())
+    const QFileInfo info(file_utils::resolvePath(path));
+    if (!info.isDir())
         return {};
     if (safe_write::stepFault() != 0)
         return QStringLiteral("ホルダ及びファイル削除に失敗しました。");
+    // A folder that is a link: the link goes, what it leads to (perhaps outside the data root) stays.
+    if (info.isSymLink())
+        return QFile::remove(info.filePath()) ? QString() : QStringLiteral("ホルダ及びファイル削除に失敗しました。");
     return file_utils::deleteFolderTree(path);
 }
 
@@ -871,21 +875,33 @@ SmallClassRegistration::SaveResult SmallClassRegistration::save(const QList<std:
     const int last = lastNamedRow();
     const QString midFolder = file_utils::resolvePath(ctx.root.midFolder(ctx.bigName, ctx.midName));
     if (last == 0) {
-        QString failedRename;
-        if (const auto w = renameAndWrite(asides, {}, failedRename, pendingNote); !w && !w.committed)
-            return fail(failedRename + QStringLiteral("の変更に失敗しました。"));
-        result.message = pendingNote;
-        // The lists go; a master goes only when it holds nothing or its class was deleted by the user.
+        // The lists go with what the deletion moves aside, as one change; a master goes only when it holds
+        // nothing or its class was deleted by the user.
+        QList<std::pair<QString, QString>> all = asides;
+        QStringList gone;
         const QStringList found = QDir(midFolder).entryList({QStringLiteral("*.idx"), QStringLiteral("*.csv")},
                                                             QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& f : found) {
+            const QString path = DataRoot::join(midFolder, f);
             const QString base = QFileInfo(f).completeBaseName();
-            if (f.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) && !deletedByUser.contains(base) &&
-                fileHoldsData(DataRoot::join(midFolder, f)))
+            if ((f.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) && !deletedByUser.contains(base) &&
+                 fileHoldsData(path)) ||
+                std::any_of(all.cbegin(), all.cend(), [&](const auto& a) { return a.first == path; }))
                 continue;
-            if (const QString e = removeFile(DataRoot::join(midFolder, f)); !e.isEmpty())
-                return fail(e);
+            // Beside the asides of the deletion: each name must be free when the journal makes it.
+            QString aside = safe_write::asideName(path);
+            for (int i = 2; std::any_of(all.cbegin(), all.cend(), [&](const auto& a) { return a.second == aside; }); ++i)
+                aside = safe_write::asideName(path) + QString::number(i);
+            all.append({path, aside});
+            gone.append(aside);
         }
+        QString failedRename;
+        if (const auto w = renameAndWrite(all, {}, failedRename, pendingNote); !w && !w.committed)
+            return fail(failedRename + QStringLiteral("の変更に失敗しました。"));
+        result.message = pendingNote;
+        for (const QString& aside : std::as_const(gone))
+            if (const QString e = removeFile(aside); !e.isEmpty() && result.message.isEmpty())
+                result.message = e;
         result.boxNames = {untitledSmallName()};
         changed = false;
         return result;

@@ -24,6 +24,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
@@ -141,8 +142,25 @@ QStringList subfolders(const QString& dir)
     return QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A folder that holds a file the program keeps in a class folder: a mid class's settings, lists and
+// masters, a small class's settings, index and pages. A folder of the user's own (pictures, say) holds none.
+bool holdsClassFiles(const QString& path)
+{
+    static const QRegularExpression pagePattern(QStringLiteral("P\\d+-\\d+\\.txt$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QStringList own{data_files::subCom(), data_files::minCom(), data_files::columnFile(),
+                          data_files::pairColumnFile(), data_files::pairIndex(), data_files::pairIndexColumns(),
+                          data_files::pairEditLinks()};
+    const QStringList files = QDir(path).entryList(QDir::Files | QDir::Hidden);
+    return std::any_of(files.cbegin(), files.cend(), [&](const QString& f) {
+        return own.contains(f, Qt::CaseInsensitive) || f.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ||
+               f.endsWith(QStringLiteral(".idx"), Qt::CaseInsensitive) || pagePattern.match(f).hasMatch();
+    });
+}
+
 // The folders of dir that no line of its list names, other than those the program keeps there itself. A
-// folder that holds no file loses nothing and is left out (the class registrations remove such folders).
+// folder without class files loses nothing to a list and is left out (an empty one the class registrations
+// remove; one of the user's own is theirs).
 QList<Finding> unlistedFolders(const QString& dir, const QStringList& folders, const QList<ListedName>& listed,
                                const QStringList& own)
 {
@@ -154,7 +172,7 @@ QList<Finding> unlistedFolders(const QString& dir, const QStringList& folders, c
     QList<Finding> found;
     for (const QString& folder : folders) {
         const QString path = DataRoot::join(dir, folder);
-        if (!names.contains(folder.toCaseFolded()) && class_registration::holdsData(path))
+        if (!names.contains(folder.toCaseFolded()) && holdsClassFiles(path))
             found.append({path, 0,
                           QStringLiteral("どの一覧にも載っていないフォルダーです。"
                                          "データは残っていますが、プログラムからは開けません。")});

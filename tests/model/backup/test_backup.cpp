@@ -217,7 +217,9 @@ private slots:
 
         const backup::Outcome r = backup::restore(s.root, s.folder, 2, fast);
         QVERIFY2(r.ok, qPrintable(r.message));
-        QVERIFY(r.warnings.isEmpty());
+        // The class folder made since is kept, and named.
+        QCOMPARE(r.warnings, QStringList{s.root + QStringLiteral("/鳥類/新しい\rバックアップに無い分類のフォルダーは消さずに"
+                                                                  "残しました。復元した分類の一覧には載っていません。")});
 
         // The generation copied over the data root: what it does not hold stays.
         Tree expected = rootBefore;
@@ -621,6 +623,36 @@ private slots:
             QVERIFY2(files == before || now == done, qPrintable(where));
         }
         QVERIFY(kills > 3);
+    }
+
+    // A change of the data root cut off before (its journal) is finished before a backup copies the data
+    // root or a restore replaces it; while it cannot be finished, neither runs.
+    void pendingChangeFinishedFirst()
+    {
+        Setup s;
+        QVERIFY(s.backUpVersions(1));
+        const QString master = s.root + QStringLiteral("/鳥類/フィンチ/十姉妹.csv");
+        const QString temp = s.root + QStringLiteral("/鳥類/フィンチ/.十姉妹.csv.tmp-Ab12Cd");
+        QVERIFY(writeBytes(temp, "saved before the crash"));
+        QVERIFY(writeBytes(journal::path(s.root), journal::encode(s.root, {{temp, master}})));
+        backup::Outcome r = backup::backUp(s.root, s.folder, s.pet, kBase.addDays(3));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QVERIFY(r.warnings.join(u'\n').startsWith(QStringLiteral("前回中断された保存を完了しました。")));
+        QCOMPARE(readBytes(s.gen(0) + QStringLiteral("/鳥類/フィンチ/十姉妹.csv")), QByteArray("saved before the crash"));
+        QVERIFY(!QFileInfo::exists(s.gen(0) + QStringLiteral("/.korvena-journal")));
+
+        // A journal that cannot be finished: nothing is copied, nothing replaced.
+        QVERIFY(writeBytes(journal::path(s.root), "garbage"));
+        const Tree rootBefore = treeOf(s.root);
+        const Tree folderBefore = treeOf(s.folder);
+        r = backup::backUp(s.root, s.folder, s.pet, kBase.addDays(4));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QStringLiteral("保存の記録として読めません")), qPrintable(r.message));
+        r = backup::restore(s.root, s.folder, 1, true);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QStringLiteral("保存の記録として読めません")), qPrintable(r.message));
+        QCOMPARE(treeOf(s.root), rootBefore);
+        QCOMPARE(treeOf(s.folder), folderBefore);
     }
 
     void restoreRefusals_data()

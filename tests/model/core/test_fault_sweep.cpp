@@ -188,6 +188,14 @@ bool deleteSmallClass(Root& r)
     return saved.ok && saved.message.isEmpty();
 }
 
+// 文鳥 deleted first (prepare): 十姉妹 is then the last small class, and the list goes with it.
+bool deleteSecondSmallClass(Root& r)
+{
+    auto reg = finchSmallClasses(r);
+    reg.load();
+    return reg.deleteRow(2).ok;
+}
+
 bool addMidClass(Root& r)
 {
     class_registration::MidClassRegistration reg(r.c.root, u"鳥類"_s);
@@ -341,6 +349,7 @@ private slots:
         QTest::newRow("small class renamed") << none << Operation(renameSmallClass);
         QTest::newRow("small class added") << none << Operation(addSmallClass);
         QTest::newRow("small class deleted") << none << Operation(deleteSmallClass);
+        QTest::newRow("last small class deleted") << Operation(deleteSecondSmallClass) << Operation(deleteSmallClass);
         QTest::newRow("mid class added") << none << Operation(addMidClass);
         QTest::newRow("mid class deleted") << Operation(giveInkoData) << Operation(deleteMidClass);
     }

@@ -340,6 +340,24 @@ private slots:
         QCOMPARE(pet.midClassName, QStringLiteral("フィンチ"));
     }
 
+    // A deleted mid class whose folder is a link: the link goes, the folder it leads to keeps its files.
+    void deletingALinkedClassKeepsWhatItLeadsTo()
+    {
+        Root root;
+        QTemporaryDir outside;
+        QVERIFY(writeBytes(outside.filePath(QStringLiteral("インコ.idx")), "kept"));
+        QDir(root.at(QStringLiteral("鳥類/インコ"))).removeRecursively();
+        QVERIFY(QFile::link(outside.path(), root.at(QStringLiteral("鳥類/インコ"))));
+        MidClassRegistration reg(DataRoot(root.path), QStringLiteral("鳥類"));
+        reg.load();
+        const int row = int(reg.registeredNames.indexOf(QStringLiteral("インコ"))) + 1;
+        QVERIFY(row > 0);
+        const auto r = reg.deleteRow(row, QStringLiteral("フィンチ"));
+        QVERIFY2(r.ok && r.message.isEmpty(), qPrintable(r.message));
+        QVERIFY(!QFileInfo::exists(root.at(QStringLiteral("鳥類/インコ"))));
+        QCOMPARE(readBytes(outside.filePath(QStringLiteral("インコ.idx"))), QByteArray("kept"));
+    }
+
     // A rename decided (its journal written) that cannot be finished at once, because its new name was
     // taken in the meantime: the window is told that the next start finishes it, and nothing is lost.
     void renameLeftToTheNextStartIsSaid()

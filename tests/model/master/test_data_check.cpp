@@ -238,13 +238,16 @@ private slots:
             << Changes{{kMaster, "-"}} << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << 2
             << QStringLiteral("小分類「十姉妹」の個体マスター（十姉妹.csv）が有りません。");
         QTest::newRow("small class folder no list names")
-            << Changes{{QStringLiteral("鳥類/フィンチ/桜文鳥/memo.txt"), "x"}}
+            << Changes{{QStringLiteral("鳥類/フィンチ/桜文鳥/minCom.ini"), "x"}}
             << QStringLiteral("鳥類/フィンチ/桜文鳥") << 0 << folder;
         QTest::newRow("mid class folder no list names")
-            << Changes{{QStringLiteral("鳥類/カナリア/memo.txt"), "x"}} << QStringLiteral("鳥類/カナリア") << 0
+            << Changes{{QStringLiteral("鳥類/カナリア/カナリア.idx"), "x"}} << QStringLiteral("鳥類/カナリア") << 0
             << folder;
+        QTest::newRow("a folder of the user's own pictures")
+            << Changes{{QStringLiteral("鳥類/フィンチ/写真/1.jpg"), "x"}, {QStringLiteral("鳥類/写真/2.jpg"), "x"}}
+            << QString() << 0 << QString();
         QTest::newRow("folder beside a class index that cannot be read")
-            << Changes{{QStringLiteral("鳥類/フィンチ/桜文鳥/memo.txt"), "x"},
+            << Changes{{QStringLiteral("鳥類/フィンチ/桜文鳥/minCom.ini"), "x"},
                        {QStringLiteral("鳥類/フィンチ/フィンチ.idx"), QByteArray(8192, '\0')}}
             << QStringLiteral("鳥類/フィンチ/フィンチ.idx") << 0
             << QStringLiteral("ファイルがNULバイトで埋まっています（書き込みの途中で止まったファイルです）。");
