@@ -15,6 +15,7 @@
 #include <QLockFile>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -924,6 +925,34 @@ private slots:
         QVERIFY(QFileInfo::exists(path(QStringLiteral("home/Documents/tempRestore.txt"))));
 
         r = run({QStringLiteral("restore"), QStringLiteral("5")});
+        QCOMPARE(r.status, 2);
+    }
+
+    // The master's table pages in a PDF file: the title and the rows as the print window prints them; a
+    // range outside the pages and a missing --pdf are refused.
+    void printMasterToPdf()
+    {
+        const QString pdf = path(QStringLiteral("master.pdf"));
+        Run r = run({QStringLiteral("print"), QStringLiteral("master"), QStringLiteral("鳥類/フィンチ/十姉妹"),
+                     QStringLiteral("--pdf"), pdf});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.endsWith(QStringLiteral("に書き出しました。\n")), qPrintable(r.out + r.err));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (!pdftotext.isEmpty()) {
+            QProcess p;
+            p.start(pdftotext, {pdf, QStringLiteral("-")});
+            QVERIFY(p.waitForFinished());
+            const QString text =
+                QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+            QVERIFY2(text.contains(QStringLiteral("鳥類 ---> フィンチ ---> 十姉妹")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("BB1-1")) && text.contains(QStringLiteral("Page: 1")), qPrintable(text));
+        }
+        r = run({QStringLiteral("print"), QStringLiteral("master"), QStringLiteral("鳥類/フィンチ/十姉妹"),
+                 QStringLiteral("--pdf"), path(QStringLiteral("late.pdf")), QStringLiteral("--pages"), QStringLiteral("5-6")});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.err.startsWith(QStringLiteral("印刷ページ範囲が正しくありません．")));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("late.pdf"))));
+        r = run({QStringLiteral("print"), QStringLiteral("master"), QStringLiteral("鳥類/フィンチ/十姉妹")});
         QCOMPARE(r.status, 2);
     }
 
