@@ -7,6 +7,7 @@
 #include "model/master/data_check.h"
 #include "model/master/master_file.h"
 #include "model/master/open_class.h"
+#include "model/master/view_options.h"
 #include "model/pairing/pair_code.h"
 #include "model/lineage/inbreeding.h"
 #include "model/lineage/page_source.h"
@@ -413,6 +414,15 @@ Result printTable(const QString& root, PrintedTable what, const QString& classPa
         rows.reset(kept, c.master.columns());
         table.columns = c.columns;
         table.title = names.join(QStringLiteral(" ---> "));
+        // The rows the window hides (the small class's switch, the options' conditions) are not printed.
+        if (flagAt(c.min.minFlags, 6) == u'1' && view_options::anyHideCondition(c.pet.optionFlags)) {
+            pair_index::PairDateList pairs;
+            if (view_options::needsPairIndex(c.pet.optionFlags))
+                pairs = pair_index::readPairDates(c.root.smallFolder(c.names()));
+            table.hiddenRows =
+                view_options::planHiddenRows(rows, c.positions, c.pet.optionFlags, pairs.pairs, c.min.dateMode)
+                    .hiddenRows;
+        }
         const ColumnPositions positions = c.positions;
         const PetComSettings pet = c.pet;
         table.rowColour = [&rows, positions, pet](int row) {
@@ -434,6 +444,12 @@ Result printTable(const QString& root, PrintedTable what, const QString& classPa
                 rows.setCell(0, col, ic.title);
         }
         table.title = u'「' + names.value(2) + QStringLiteral("」ペアインデックス");
+        table.framedTitle = false;
+        // Dissolved pairs the index hides are not printed.
+        if (flagAt(c.pet.optionFlags, flag_pos::hideDissolvedPairs) == u'1')
+            for (int row = 1; row < rows.rows(); ++row)
+                if (!index.dissolved(row).isEmpty())
+                    table.hiddenRows.append(row);
     }
     table.cells = &rows;
 

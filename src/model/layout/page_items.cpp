@@ -81,13 +81,63 @@ QPainterPath roundedPath(const QRectF& r, qreal tl, qreal tr, qreal bl, qreal br
     return p;
 }
 
+// Measures a layout font at eight times its size and scales the result: a text placed at any scale is
+// the same text scaled, whatever rounding the font engine does at small sizes.
+class ScaledMetrics
+{
+public:
+    ScaledMetrics(const QFont& layoutFont, double scale);
+    qreal advance(QChar c) const { return m_fm.horizontalAdvance(c) * m_factor; }
+    qreal advance(const QString& text) const { return m_fm.horizontalAdvance(text) * m_factor; }
+    qreal height() const { return m_fm.height() * m_factor; }
+    qreal cellHeight(const QString& text) const { return m_fm.boundingRect(text).height() * m_factor; }
+
+private:
+    static constexpr double kReference = 8.0;
+    QFontMetricsF m_fm;
+    double m_factor;
+};
+
 } // namespace
 
-QFont fontAtScale(const QFont& font, double scale)
+QFont fontAtScale(const QFont& font, double scale, const QPaintDevice* device)
 {
     QFont f = font;
-    f.setPixelSize(qMax(1, qRound(layoutPixels(font) * scale)));
+    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96.0;
+    f.setPointSizeF(qMax(0.5, layoutPixels(font) * scale * 72.0 / dpi));
+    // Advances unhinted: the same text is as wide at every scale.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+const QImage& layoutDevice()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(3780); // 96 dpi
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    return image;
+}
+
+ScaledMetrics::ScaledMetrics(const QFont& layoutFont, double scale)
+    : m_fm(fontAtScale(layoutFont, kReference, &layoutDevice()), &layoutDevice()), m_factor(scale / kReference)
+{
+}
+
+qreal textWidth(const QFont& font, const QString& text, double scale)
+{
+    const ScaledMetrics fm(font, scale);
+    qreal width = 0;
+    for (const QChar ch : text)
+        width += fm.advance(ch);
+    return width;
+}
+
+qreal lineHeight(const QFont& font, double scale)
+{
+    return ScaledMetrics(font, scale).height();
 }
 
 QSize paperLayoutSize(PaperSize paper, Orientation orientation, double screenDpi, double zoom)
@@ -214,9 +264,9 @@ QList<PlacedLine> Text::place(const QRectF& target, double scale, QPaintDevice* 
             if (lf.color.isValid())
                 c = lf.color;
         }
-        return fontAtScale(f, scale);
+        return f;
     };
-    auto metrics = [&](const QFont& f) { return device ? QFontMetricsF(f, device) : QFontMetricsF(f); };
+    const QPaintDevice* drawnOn = device ? device : &layoutDevice();
 
     QList<PlacedLine> placed;
     if (vertical) {
@@ -226,10 +276,11 @@ QList<PlacedLine> Text::place(const QRectF& target, double scale, QPaintDevice* 
         for (qsizetype i = 0; i < lines.size(); ++i) {
             PlacedLine pl;
             pl.text = lines[i];
-            pl.font = fontOf(i, pl.color);
-            const QFontMetricsF fm = metrics(pl.font);
-            const qreal cell = fm.boundingRect(QStringLiteral("茨")).height();
-            const qreal column = fm.horizontalAdvance(QStringLiteral("茨"));
+            const QFont base = fontOf(i, pl.color);
+            pl.font = fontAtScale(base, scale, drawnOn);
+            const ScaledMetrics fm(base, scale);
+            const qreal cell = fm.cellHeight(QStringLiteral("茨"));
+            const qreal column = fm.advance(QStringLiteral("茨"));
             x -= column;
             qreal y = target.top() + marginTop * scale;
             pl.top = y;
@@ -252,11 +303,11 @@ QList<PlacedLine> Text::place(const QRectF& target, double scale, QPaintDevice* 
         const qreal room = target.width() - (marginLeft + marginRight) * scale;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             QColor c;
-            const QFontMetricsF fm = metrics(fontOf(i, c));
+            const ScaledMetrics fm(fontOf(i, c), scale);
             QString current;
             qreal width = 0;
             for (const QChar ch : lines[i]) {
-                const qreal w = fm.horizontalAdvance(ch) + charPitch * scale;
+                const qreal w = fm.advance(ch) + charPitch * scale;
                 if (!current.isEmpty() && width + w > room) {
                     wrapped.append(current);
                     current.clear();
@@ -272,12 +323,14 @@ QList<PlacedLine> Text::place(const QRectF& target, double scale, QPaintDevice* 
 
     // Heights first: the vertical start depends on the total.
     qreal total = 0;
+    QList<QFont> bases;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         PlacedLine pl;
         pl.text = lines[i];
-        pl.font = fontOf(i, pl.color);
-        const QFontMetricsF fm = metrics(pl.font);
-        pl.height = fm.height();
+        const QFont base = fontOf(i, pl.color);
+        pl.font = fontAtScale(base, scale, drawnOn);
+        pl.height = ScaledMetrics(base, scale).height();
+        bases.append(base);
         placed.append(pl);
         const int own = i < lineHeights.size() ? lineHeights[i] : 0;
         total += own > 0 ? own * scale : pl.height + linePitch * scale;
@@ -290,17 +343,18 @@ QList<PlacedLine> Text::place(const QRectF& target, double scale, QPaintDevice* 
     }
     for (qsizetype i = 0; i < placed.size(); ++i) {
         PlacedLine& pl = placed[i];
-        const QFontMetricsF fm = metrics(pl.font);
+        const ScaledMetrics fm(bases[i], scale);
         QList<qreal> advances;
         qreal lineWidth = 0;
         for (const QChar ch : pl.text) {
-            advances.append(fm.horizontalAdvance(ch));
+            advances.append(fm.advance(ch));
             lineWidth += advances.last() + charPitch * scale;
         }
         qreal x = target.left();
         qreal spread = 0;
         if (proportionalNumbers && isNumber(pl.text)) {
-            x = target.left() + target.width() - 4 * scale - lineWidth;
+            // The pitch lies between the digits: the last one ends 4 pixels before the edge.
+            x = target.left() + target.width() - 4 * scale - (lineWidth - charPitch * scale);
         } else {
             switch (textX) {
             case TextX::Left: x += marginLeft * scale; break;
@@ -688,7 +742,7 @@ QString Page::textRect(const QRect& rect, QPoint pos, const QString& text, const
     p.save();
     const QRect r = scaled(rect, m_scale);
     p.setClipRect(r);
-    const QFont f = fontAtScale(font, m_scale);
+    const QFont f = fontAtScale(font, m_scale, p.device());
     p.setFont(f);
     const QFontMetricsF fm(f, p.device());
     p.drawText(QPointF(pos.x() * m_scale, pos.y() * m_scale + fm.ascent()), text);

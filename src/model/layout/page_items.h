@@ -37,8 +37,16 @@ QSize paperLayoutSize(PaperSize paper, Orientation orientation, double screenDpi
 int paperCode(PaperSize paper);
 int orientationCode(Orientation orientation);
 
-// A font as drawn at scale: its size in points (at 96 pixels per inch) becomes a pixel size.
-QFont fontAtScale(const QFont& font, double scale);
+// A font as drawn at scale on device (none: a 96 dpi layout): its size in layout pixels (points at 96
+// pixels per inch) times the scale, given exactly (not rounded to whole pixels), so that a text measured in
+// the layout is as wide on paper.
+QFont fontAtScale(const QFont& font, double scale, const QPaintDevice* device = nullptr);
+// A 96 dpi image to measure layout texts on.
+const QImage& layoutDevice();
+// The width of a text (the sum of its characters' advances) and the line height of a font at scale, as
+// text frames place them: the same at every scale, times the scale.
+qreal textWidth(const QFont& font, const QString& text, double scale = 1.0);
+qreal lineHeight(const QFont& font, double scale = 1.0);
 
 // Line styles of frames and lines.
 enum LineStyle { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4 };

@@ -3,7 +3,6 @@
 #include "model/grid/cell_table.h"
 #include "model/master/view_options.h"
 
-#include <QFontMetricsF>
 #include <QSet>
 
 #include <cmath>
@@ -75,8 +74,9 @@ TablePlan planTable(const Table& table, int rowsPerPage, int pageWidth, int marg
     if (plan.firstRows.isEmpty())
         plan.firstRows.append(table.cells ? table.cells->rows() : 1);
 
-    // Horizontal parts: printed columns while they fit inside the page width less the left margin.
-    const int room = pageWidth - marginLeft;
+    // Horizontal parts: printed columns while they end inside the right margin (the table starts 10 pixels
+    // left of the left margin; x counts from that margin).
+    const int room = pageWidth - 2 * marginLeft;
     QList<int> part;
     int x = -10;
     for (int c = 0; c < table.columns.size(); ++c) {
@@ -112,7 +112,8 @@ TextStyle textStyle(const PetComSettings& pet, int fontSize)
 
 QColor masterRowColour(const CellTable& master, const ColumnPositions& pos, const PetComSettings& pet, int row)
 {
-    if (flagAt(pet.optionFlags, 7) != u'1')
+    // Position 8 of optionFlags: row colours used on paper (7 is the screen's).
+    if (flagAt(pet.optionFlags, 8) != u'1')
         return {};
     const QString sex = pos.wsex() > 0 ? master.cell(row, pos.wsex()) : QString();
     const bool rules[] = {view_options::isSold(master, pos, row), view_options::isDead(master, pos, row),
@@ -173,14 +174,13 @@ void buildTablePage(Layer& layer, const Table& table, const TablePlan& plan, int
     layer.clear();
     if (!table.cells || page < 1 || page > plan.pages() || part < 1 || part > plan.parts.size())
         return;
-    const QFontMetricsF fm(fontAtScale(style.font, 1.0));
     // Headers: the framed title at the top-left margin, the page label at the right.
-    const int titleHeight = int(std::ceil(fm.height())) + 6;
+    const int titleHeight = int(std::ceil(lineHeight(style.font))) + 6;
     if (!table.title.isEmpty()) {
         Text& title = addText(layer,
-                              QRect(g.marginLeft, g.marginTop, int(std::ceil(fm.horizontalAdvance(table.title))) + 10,
+                              QRect(g.marginLeft, g.marginTop, int(std::ceil(textWidth(style.font, table.title))) + 10,
                                     titleHeight),
-                              g, table.title, style, true);
+                              g, table.title, style, table.framedTitle);
         title.marginLeft = 5;
         title.marginTop = 3;
     }

@@ -48,7 +48,8 @@ struct Table
     const CellTable* cells = nullptr;
     ColumnDefs columns;           // widths (grid pixels), print switches and colours
     QList<int> hiddenRows;        // rows the window hides: not printed, not counted
-    QString title;                // framed at the top left
+    QString title;                // at the top left
+    bool framedTitle = true;      // the titles of the master and the search results are framed
     // The fill of a data row (invalid: none), the row colours of the settings.
     std::function<QColor(int row)> rowColour;
 };
@@ -63,7 +64,8 @@ struct TablePlan
 
     int pages() const { return int(firstRows.size()); }
 };
-// pageWidth and marginLeft in layout pixels at scale (1.0 = 100 %).
+// pageWidth and marginLeft in layout pixels at scale (1.0 = 100 %); a part ends before a column that
+// would reach into the right margin (as wide as the left one).
 TablePlan planTable(const Table& table, int rowsPerPage, int pageWidth, int marginLeft, double scale);
 
 // The text style of the printouts: print font, size, colour and style of the global settings.

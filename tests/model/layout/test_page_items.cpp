@@ -232,9 +232,8 @@ private slots:
         QVERIFY(qAbs(lines[0].top - total / 2) < 0.01);
         QVERIFY(qAbs((lines[1].top + lines[1].height) - (2 * total - total / 2)) < 0.01);
         // Centred lines: as much room left as right.
-        const QFontMetricsF fm(lines[0].font, &canvas);
-        const qreal width = fm.horizontalAdvance(u"十姉妹"_s);
-        QVERIFY(qAbs(lines[0].xs[0] - (300 - width) / 2) < 0.01);
+        auto width = [&](const QString& text) { return textWidth(t.font, text); };
+        QVERIFY(qAbs(lines[0].xs[0] - (300 - width(u"十姉妹"_s)) / 2) < 0.01);
 
         // Right with its margin; character pitch after each character.
         t.textX = TextX::Right;
@@ -244,9 +243,9 @@ private slots:
         t.charPitch = 2;
         t.text = u"ABC"_s;
         lines = placed(QRectF(0, 0, 300, 100));
-        const qreal abc = fm.horizontalAdvance(u"A"_s) + fm.horizontalAdvance(u"B"_s) + fm.horizontalAdvance(u"C"_s) + 6;
+        const qreal abc = width(u"ABC"_s) + 6;
         QVERIFY(qAbs(lines[0].xs[0] - (300 - abc - 10)) < 0.01);
-        QVERIFY(qAbs(lines[0].xs[1] - (lines[0].xs[0] + fm.horizontalAdvance(u"A"_s) + 2)) < 0.01);
+        QVERIFY(qAbs(lines[0].xs[1] - (lines[0].xs[0] + width(u"A"_s) + 2)) < 0.01);
         QCOMPARE(lines[0].top, 7.0);
 
         // Balance: the free width spread between the characters; the last one ends at the right margin.
@@ -255,14 +254,14 @@ private slots:
         t.marginLeft = 5;
         lines = placed(QRectF(0, 0, 300, 100));
         QCOMPARE(lines[0].xs[0], 5.0);
-        QVERIFY(qAbs(lines[0].xs[2] + fm.horizontalAdvance(u"C"_s) - (300 - 10)) < 0.01);
+        QVERIFY(qAbs(lines[0].xs[2] + width(u"C"_s) - (300 - 10)) < 0.01);
 
         // A number with the proportional-number switch ends 4 pixels before the right edge.
         t.textX = TextX::Left;
         t.proportionalNumbers = true;
         t.text = u"123\n12a"_s;
         lines = placed(QRectF(0, 0, 300, 100));
-        const qreal digits = fm.horizontalAdvance(u"1"_s) + fm.horizontalAdvance(u"2"_s) + fm.horizontalAdvance(u"3"_s);
+        const qreal digits = width(u"123"_s);
         QVERIFY(qAbs(lines[0].xs[0] - (300 - 4 - digits)) < 0.01);
         QCOMPARE(lines[1].xs[0], 5.0);
 
@@ -277,6 +276,23 @@ private slots:
         QVERIFY(lines[1].height > lines[0].height);
         QCOMPARE(lines[1].color, QColor(Qt::red));
         QVERIFY(qAbs(lines[2].top - lines[1].top - (lines[1].height + 3)) < 0.01);
+    }
+
+    // A text measured in the layout is as wide on paper: the font is scaled exactly, not to whole pixels.
+    void textWidthScales()
+    {
+        Text t;
+        t.font = testFont(10);
+        t.text = u"鳥類 ---> フィンチ ---> 十姉妹"_s;
+        t.textX = TextX::Right;
+        QImage paper(10, 10, QImage::Format_RGB32);
+        paper.setDotsPerMeterX(11811); // 300 dpi
+        paper.setDotsPerMeterY(11811);
+        const double scale = 300.0 / 96.0;
+        const qreal layoutWidth = 1000 - t.place(QRectF(0, 0, 1000, 100), 1.0, nullptr)[0].xs[0];
+        const qreal paperWidth = 1000 * scale - t.place(QRectF(0, 0, 1000 * scale, 100), scale, &paper)[0].xs[0];
+        QVERIFY2(qAbs(paperWidth / layoutWidth - scale) < 0.01 * scale,
+                 qPrintable(u"%1 %2"_s.arg(layoutWidth).arg(paperWidth)));
     }
 
     // Boxes fill their shape unless transparent and frame it in their line width; images stretch into

@@ -137,7 +137,8 @@ private slots:
 
         SampleTable wide(3, 300, 5);
         plan = planTable(wide.table, 11, 793, 79, 1.0);
-        // room 714: from -10, 31 + 301 + 301 = 623 fit, the fourth column starts the next part.
+        // Columns end inside the right margin (793 - 2 × 79 = 635 from the left margin): from -10,
+        // 31 + 301 + 301 = 623 fit, the fourth column starts the next part.
         QCOMPARE(plan.parts, (QList<QList<int>>{{0, 1, 2}, {3, 4}}));
         wide.table.columns[3].print = u"0"_s;
         plan = planTable(wide.table, 11, 793, 79, 1.0);
@@ -147,6 +148,34 @@ private slots:
         QCOMPARE(planTable(empty.table, 11, 793, 79, 1.0).pages(), 1);
         QCOMPARE(pageLabel(1, 1), u"Page: 1"_s);
         QCOMPARE(pageLabel(3, 2), u"Page: 3-2"_s);
+    }
+
+    // Rows are coloured on paper by the print switch (position 8), not the screen's (7); sold rows by the
+    // first colour, a child by the third.
+    void rowColours()
+    {
+        CellTable master;
+        ColumnDefs columns(4);
+        columns[1].kind = u"wsex"_s;
+        columns[2].kind = u"whsk"_s;
+        columns[3].kind = u"whis"_s;
+        const ColumnPositions pos = findColumnPositions(columns);
+        master.reset({{u"No"_s, u"性別"_s, u"販売日"_s, u"履歴"_s},
+                      {u"1"_s, u"オス"_s, u"2024.05.01"_s, QString()},
+                      {u"2"_s, u"1オス"_s, QString(), QString()},
+                      {u"3"_s, u"メス"_s, QString(), QString()}},
+                     4);
+        PetComSettings pet;
+        pet.rowColors[0] = 255;      // sold: red
+        pet.rowColors[2] = 65280;    // child: green
+        setFlag(pet.optionFlags, 7, u'1');
+        setFlag(pet.optionFlags, 8, u'0');
+        QVERIFY(!masterRowColour(master, pos, pet, 1).isValid());
+        setFlag(pet.optionFlags, 7, u'0');
+        setFlag(pet.optionFlags, 8, u'1');
+        QCOMPARE(masterRowColour(master, pos, pet, 1), QColor(255, 0, 0));
+        QCOMPARE(masterRowColour(master, pos, pet, 2), QColor(0, 255, 0));
+        QVERIFY(!masterRowColour(master, pos, pet, 3).isValid());
     }
 
     // The pages as printed: the title, the page label with its part, the header row on every page and the
