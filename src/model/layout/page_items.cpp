@@ -1,6 +1,7 @@
 #include "model/layout/page_items.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <QtMath>
@@ -87,14 +88,26 @@ class ScaledMetrics
 {
 public:
     ScaledMetrics(const QFont& layoutFont, double scale);
-    qreal advance(QChar c) const { return m_fm.horizontalAdvance(c) * m_factor; }
-    qreal advance(const QString& text) const { return m_fm.horizontalAdvance(text) * m_factor; }
-    qreal height() const { return m_fm.height() * m_factor; }
-    qreal cellHeight(const QString& text) const { return m_fm.boundingRect(text).height() * m_factor; }
+    qreal advance(QChar c) const
+    {
+        auto it = m_font->advances.constFind(c.unicode());
+        if (it == m_font->advances.cend())
+            it = m_font->advances.insert(c.unicode(), m_font->fm.horizontalAdvance(c));
+        return *it * m_factor;
+    }
+    qreal advance(const QString& text) const { return m_font->fm.horizontalAdvance(text) * m_factor; }
+    qreal height() const { return m_font->fm.height() * m_factor; }
+    qreal cellHeight(const QString& text) const { return m_font->fm.boundingRect(text).height() * m_factor; }
 
 private:
     static constexpr double kReference = 8.0;
-    QFontMetricsF m_fm;
+    // The metrics of each font met, kept for the run: a table page measures thousands of cells in a few fonts.
+    struct Font
+    {
+        QFontMetricsF fm;
+        QHash<char16_t, qreal> advances;
+    };
+    Font* m_font;
     double m_factor;
 };
 
@@ -121,9 +134,14 @@ const QImage& layoutDevice()
     return image;
 }
 
-ScaledMetrics::ScaledMetrics(const QFont& layoutFont, double scale)
-    : m_fm(fontAtScale(layoutFont, kReference, &layoutDevice()), &layoutDevice()), m_factor(scale / kReference)
+ScaledMetrics::ScaledMetrics(const QFont& layoutFont, double scale) : m_factor(scale / kReference)
 {
+    static QHash<QString, std::shared_ptr<Font>> fonts;
+    const QFont reference = fontAtScale(layoutFont, kReference, &layoutDevice());
+    std::shared_ptr<Font>& font = fonts[reference.key()];
+    if (!font)
+        font = std::make_shared<Font>(Font{QFontMetricsF(reference, &layoutDevice()), {}});
+    m_font = font.get();
 }
 
 qreal textWidth(const QFont& font, const QString& text, double scale)
