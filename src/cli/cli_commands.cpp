@@ -459,6 +459,9 @@ Result printTable(const QString& root, PrintedTable what, const QString& classPa
     const print_pages::TablePlan plan =
         print_pages::planTable(table, print_pages::rowsPerPage(setup, fontSize, c.pet.printFontName), g.page.width(),
                                g.marginLeft, 1.0);
+    // Every column switched off for printing: nothing to put on paper, and no empty file is written.
+    if (plan.parts.isEmpty())
+        return failure(notesText(notes) + QStringLiteral("印刷する列が有りません（列の設定の「印刷」が全て外れています）。"));
     const int first = qMax(1, firstPage);
     const int last = lastPage > 0 ? qMin(lastPage, plan.pages()) : plan.pages();
     if (first > last)
