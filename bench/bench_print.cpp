@@ -55,12 +55,7 @@ int main(int argc, char* argv[])
         const print_pages::TablePlan plan = print_pages::planTable(
             source, print_pages::rowsPerPage(setup, 10, pet.printFontName), g.page.width(), g.marginLeft, 1.0);
         layout::Page page;
-        page.paperSize = layout::PaperSize::None;
-        page.customSize = g.page;
-        page.marginLeft = page.marginRight = page.marginBottom = g.marginLeft;
-        page.marginTop = g.marginTop;
-        layout::Layer& layer = page.addLayer();
-        layer.align = layout::Align::Client;
+        layout::Layer& layer = print_pages::preparePage(page, g);
         layout::PdfTarget target(dir.filePath(QStringLiteral("master.pdf")));
         page.beginDoc(target);
         sheets = 0;

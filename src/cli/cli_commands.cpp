@@ -94,6 +94,19 @@ QString openClass(const QString& classPath, OpenClass& c, QStringList& notes)
     return {};
 }
 
+// The last row of the master that holds something after its number: where the window's table ends.
+int lastFilledRow(const CellTable& master)
+{
+    int last = 0;
+    for (int row = 1; row < master.rows(); ++row)
+        for (int col = 1; col < master.columns(); ++col)
+            if (!master.cell(row, col).isEmpty()) {
+                last = row;
+                break;
+            }
+    return last;
+}
+
 QString notesText(const QStringList& notes)
 {
     QString text;
@@ -207,13 +220,7 @@ Result exportMaster(const QString& root, const QString& classPath, TableFormat f
     for (const ColumnDef& d : std::as_const(c.columns))
         captions.append(d.caption);
     r.out += line(captions);
-    int last = 0;
-    for (int row = 1; row < c.master.rows(); ++row)
-        for (int col = 1; col < c.master.columns(); ++col)
-            if (!c.master.cell(row, col).isEmpty()) {
-                last = row;
-                break;
-            }
+    const int last = lastFilledRow(c.master);
     for (int row = 1; row <= last; ++row)
         r.out += line(c.master.row(row));
     return r;
@@ -402,14 +409,7 @@ Result printTable(const QString& root, PrintedTable what, const QString& classPa
     CellTable rows;
     PrintKind kind = PrintMasterTable;
     if (what == PrintedTable::Master) {
-        // The rows up to the last that holds something, as the window's table ends.
-        int last = 0;
-        for (int row = 1; row < c.master.rows(); ++row)
-            for (int col = 1; col < c.master.columns(); ++col)
-                if (!c.master.cell(row, col).isEmpty()) {
-                    last = row;
-                    break;
-                }
+        const int last = lastFilledRow(c.master);
         QList<QStringList> kept = c.master.allRows().mid(0, last + 1);
         rows.reset(kept, c.master.columns());
         table.columns = c.columns;
@@ -470,13 +470,8 @@ Result printTable(const QString& root, PrintedTable what, const QString& classPa
 
     // The page object of a size set by the program: the geometry of the printer setup.
     layout::Page page;
-    page.paperSize = layout::PaperSize::None;
-    page.customSize = g.page;
+    layout::Layer& layer = print_pages::preparePage(page, g);
     page.title = table.title;
-    page.marginLeft = page.marginRight = page.marginBottom = g.marginLeft;
-    page.marginTop = g.marginTop;
-    layout::Layer& layer = page.addLayer();
-    layer.align = layout::Align::Client;
     layout::PdfTarget target(pdf);
     if (const QString error = page.beginDoc(target); !error.isEmpty())
         return failure(notesText(notes) + error);

@@ -124,6 +124,18 @@ QColor masterRowColour(const CellTable& master, const ColumnPositions& pos, cons
     return {};
 }
 
+Layer& preparePage(Page& page, const Geometry& geometry)
+{
+    page.clear();
+    page.paperSize = PaperSize::None;
+    page.customSize = geometry.page;
+    page.marginLeft = page.marginRight = page.marginBottom = geometry.marginLeft;
+    page.marginTop = geometry.marginTop;
+    Layer& layer = page.addLayer();
+    layer.align = Align::Client;
+    return layer;
+}
+
 QString pageLabel(int page, int part)
 {
     return QStringLiteral("Page: ") + QString::number(page) + (part > 1 ? u'-' + QString::number(part) : QString());

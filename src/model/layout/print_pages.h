@@ -85,6 +85,10 @@ QColor masterRowColour(const CellTable& master, const ColumnPositions& pos, cons
 void buildTablePage(layout::Layer& layer, const Table& table, const TablePlan& plan, int page, int part,
                     const Geometry& geometry, const TextStyle& style, double scale);
 
+// Sets page up for the geometry (a size set by the program, margins Lm, Tm, Lm, Lm) with one layer filling
+// it inside the margins, and returns that layer.
+layout::Layer& preparePage(layout::Page& page, const Geometry& geometry);
+
 // "Page: 3", or "Page: 3-2" for the second and later horizontal parts.
 QString pageLabel(int page, int part);
 

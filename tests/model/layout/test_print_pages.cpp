@@ -192,12 +192,7 @@ private slots:
         QCOMPARE(plan.pages(), 3);
         QCOMPARE(plan.parts.size(), 2);
         layout::Page page;
-        page.paperSize = layout::PaperSize::None;
-        page.customSize = g.page;
-        page.marginLeft = page.marginRight = page.marginBottom = g.marginLeft;
-        page.marginTop = g.marginTop;
-        layout::Layer& layer = page.addLayer();
-        layer.align = layout::Align::Client;
+        layout::Layer& layer = print_pages::preparePage(page, g);
         QTemporaryDir dir;
         layout::PdfTarget target(dir.filePath(u"t.pdf"_s));
         QCOMPARE(page.beginDoc(target), QString());
@@ -215,7 +210,8 @@ private slots:
         QVERIFY2(sheets[0].contains(u"鳥類 ---> フィンチ ---> 十姉妹"_s), qPrintable(sheets[0]));
         QVERIFY(sheets[0].contains(u"Page: 1"_s));
         QVERIFY(sheets[1].contains(u"Page: 1-2"_s));
-        // Page 1: rows 1, 2, 4, 5, 6 (3 is hidden); part 1 holds column 1, part 2 column 3.
+        // Page 1: rows 1, 2, 4, 5, 6 (3 is hidden); the first sheet of the page holds column 1, the second
+        // (the right-hand side) column 3.
         for (const QString& shown : {u"個体1"_s, u"個体2"_s, u"個体4"_s, u"個体6"_s})
             QVERIFY2(sheets[0].contains(shown), qPrintable(shown));
         QVERIFY(!sheets[0].contains(u"個体3"_s));
